@@ -41,7 +41,9 @@ constexpr uint8_t RegRestart = 0xFF;
 constexpr uint8_t ConsumptionWholeOffset = 8;
 
 // Register of input k in a per-input block (RegPulseCount, RegTotalWhole, ...).
-constexpr uint8_t InputRegister(uint8_t base, int k) { return static_cast<uint8_t>(base + k); }
+constexpr uint8_t InputRegister(uint8_t base, int k) {
+    return static_cast<uint8_t>(base + k);
+}
 
 // The guard that every restart request carries in D1..D4 (low byte first).
 constexpr uint32_t RestartGuard = 0x5A3CC3A5;
@@ -76,7 +78,9 @@ constexpr uint8_t RegCfgParity = 60;
 constexpr uint8_t RegCfgProtocol = 59;
 constexpr uint8_t RegCfgDinNegation = 0x21; // byte i at 0x21 + 3i, i = 0..3
 constexpr int DinNegationBytes = 4;
-constexpr uint8_t DinNegationAddress(int i) { return static_cast<uint8_t>(RegCfgDinNegation + 3 * i); }
+constexpr uint8_t DinNegationAddress(int i) {
+    return static_cast<uint8_t>(RegCfgDinNegation + 3 * i);
+}
 
 // Configuration areas: the area number is also the selector of its locked copy.
 constexpr uint16_t AreaCounters = 0x0003;
@@ -120,6 +124,12 @@ constexpr uint32_t JoinValue(uint8_t D1, uint8_t D2, uint8_t D3, uint8_t D4) {
     return uint32_t(D1) | uint32_t(D2) << 8 | uint32_t(D3) << 16 | uint32_t(D4) << 24;
 }
 
-constexpr uint8_t LowByte(uint16_t w) { return static_cast<uint8_t>(w); }
-constexpr uint8_t HighByte(uint16_t w) { return static_cast<uint8_t>(w >> 8); }
-constexpr uint16_t JoinWord(uint8_t low, uint8_t high) { return uint16_t(low | high << 8); }
+constexpr uint8_t LowByte(uint16_t w) {
+    return static_cast<uint8_t>(w);
+}
+constexpr uint8_t HighByte(uint16_t w) {
+    return static_cast<uint8_t>(w >> 8);
+}
+constexpr uint16_t JoinWord(uint8_t low, uint8_t high) {
+    return uint16_t(low | high << 8);
+}

@@ -1,0 +1,54 @@
+// Building windows as form resources did: fixed geometry, the component name as objectName.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <initializer_list>
+
+class QCheckBox;
+class QComboBox;
+class QDialog;
+class QFont;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+// The title of the application: caption of its message boxes.
+void SetApplicationTitle(const QString& title);
+QString ApplicationTitle();
+
+// The forms' font: the desktop's sans-serif at the pixel height of the form resource.
+QFont FormFont(int pixelHeight = 11, bool bold = false);
+
+// A dialog with a fixed client area, its caption and the forms' font, centred on the screen.
+void SetupDialog(QDialog* dialog, const QString& caption, int clientWidth, int clientHeight);
+void CenterOnScreen(QWidget* window);
+
+// A label sized to its text, at (x, y).
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y);
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, int x, int y,
+                        int w = 75, int h = 25);
+QLineEdit* MakeEdit(QWidget* parent, const char* name, const QString& text, int x, int y, int w,
+                    int h = 21);
+// A drop-down list that takes no typed text.
+QComboBox* MakeList(QWidget* parent, const char* name, const QStringList& items, int index, int x,
+                    int y, int w, int h = 21);
+QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& text, int x, int y,
+                        int w = 49, int h = 17);
+QRadioButton* MakeRadio(QWidget* parent, const char* name, const QString& text, int x, int y, int w,
+                        int h = 17);
+QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& title, int x, int y, int w,
+                     int h);
+// A white panel with a lowered bevel, as the value panels and the About logo frame.
+QFrame* MakeWhitePanel(QWidget* parent, const char* name, int x, int y, int w, int h);
+
+// Tab order, first to last.
+void SetTabOrder(std::initializer_list<QWidget*> widgets);
+
+// A message box with one OK button and the application title as caption.
+void ShowMessage(QWidget* parent, const QString& text);
+void ShowError(QWidget* parent, const QString& text);
