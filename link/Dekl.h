@@ -81,6 +81,10 @@ bool SaveIni(TData* record);
 // The INI file's full path: the executable's directory followed by "W_Velkor.ini".
 std::string IniFilePath();
 
+// LoadIni and SaveIni on the INI file at path.
+bool LoadIniFrom(TData* record, const std::string& path);
+bool SaveIniTo(TData* record, const std::string& path);
+
 // The model code: characters 4 to 6 of the module identity, blank-padded.
 std::string ModelCode(const std::string& moduleId);
 int InputCount(const std::string& code);

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Cp1250.h"
+#include "IniFile.h"
+#include "TempDir.h"
+
+using platform::IniFile;
+using namespace std::string_literals;
+
+namespace {
+
+class IniFileTest : public ::testing::Test {
+  protected:
+    TempDir dir;
+    std::string path = dir.File("test.ini");
+
+    std::string Read(const std::string& content, const std::string& section,
+                     const std::string& key) {
+        dir.Write("test.ini", content);
+        return IniFile(path).ReadString(section, key, "DEF");
+    }
+};
+
+struct ReadCase {
+    const char* what;
+    std::string content;
+    std::string section;
+    std::string key;
+    std::string expected;
+};
+
+} // namespace
+
+TEST_F(IniFileTest, ReadsByTheProfileRules) {
+    const ReadCase cases[] = {
+        {"empty file", "", "S", "k", "DEF"},
+        {"CRLF", "[S]\r\nk=v\r\n", "S", "k", "v"},
+        {"LF", "[S]\nk=v\n", "S", "k", "v"},
+        {"no final line end", "[S]\nk=v", "S", "k", "v"},
+        {"lone CR at the end", "[S]\nk=v\r", "S", "k", "v"},
+        {"names ignore ASCII case", "[sEcTiOn]\nKEY=v\n", "Section", "key", "v"},
+        {"names ignore accented case", "[P\xD8IPOJEN\xCD]\nROZHRAN\xCD=x\n", W1250("Připojení"),
+         W1250("Rozhraní"), "x"},
+        {"blanks and tabs around everything", " \t[ S ]\t\n  k \t=  \t v v \t \n", "S", "k", "v v"},
+        {"double quotes", "[S]\nk=\"  a  \"\n", "S", "k", "  a  "},
+        {"single quotes", "[S]\nk='b'\n", "S", "k", "b"},
+        {"only one pair of quotes", "[S]\nk=\"\"c\"\"\n", "S", "k", "\"c\""},
+        {"unpaired quote", "[S]\nk=\"c\n", "S", "k", "\"c"},
+        {"mixed quotes", "[S]\nk=\"c'\n", "S", "k", "\"c'"},
+        {"empty value", "[S]\nk=\n", "S", "k", ""},
+        {"value holding =", "[S]\nk=a=b\n", "S", "k", "a=b"},
+        {"first of duplicate keys", "[S]\nk=1\nk=2\n", "S", "k", "1"},
+        {"first of duplicate sections", "[S]\nk=1\n[S]\nk=2\n", "S", "k", "1"},
+        {"a later duplicate section is not read", "[S]\nx=1\n[s]\nk=2\n", "S", "k", "DEF"},
+        {"key before any section", "k=1\n[S]\nj=2\n", "S", "k", "DEF"},
+        {"key of another section", "[A]\nk=1\n[B]\nj=2\n", "B", "k", "DEF"},
+        {"missing section", "[A]\nk=1\n", "S", "k", "DEF"},
+        {"line without = is no key", "[S]\nk\n", "S", "k", "DEF"},
+        {"line without = before the key", "[S]\nk\nk=2\n", "S", "k", "2"},
+        {"comment", "[S]\n;k=1\nk=2\n", "S", "k", "2"},
+        {"header without ]", "[S\nk=1\n", "S", "k", "DEF"},
+        {"text after ]", "[S] junk\nk=1\n", "S", "k", "1"},
+        {"key name is whole", "[S]\nkk=1\n", "S", "k", "DEF"},
+        {"binary bytes around", "\x00\xFF\x01\n[S]\n\x02\x80\nk=v\n\xFE"s, "S", "k", "v"},
+        {"binary value", "[S]\nk=\x01\x7F\xFE\n", "S", "k", "\x01\x7F\xFE"},
+        {"bytes with the high bit in names", "[\xE8]\n\xF8=1\n", "\xC8", "\xD8", "1"},
+    };
+    for (const ReadCase& c : cases)
+        EXPECT_EQ(Read(c.content, c.section, c.key), c.expected) << c.what;
+}
+
+TEST_F(IniFileTest, MissingFileGivesTheDefault) {
+    EXPECT_EQ(IniFile(path).ReadString("S", "k", "DEF"), "DEF");
+    EXPECT_EQ(IniFile(dir.Path()).ReadString("S", "k", "DEF"), "DEF") << "a directory";
+}
+
+TEST_F(IniFileTest, ValuesAreCutAt2047Characters) {
+    const std::string value(5000, 'a');
+    const std::string limit(2047, 'a');
+    EXPECT_EQ(Read("[S]\nk=" + value + "\n", "S", "k"), limit);
+    EXPECT_EQ(Read("[S]\nk=\"" + value + "\"\n", "S", "k"), limit) << "quotes go first";
+    EXPECT_EQ(Read("[S]\nk=" + value + "\nj=2\n", "S", "j"), "2");
+    IniFile(path).WriteString("S", "k", value);
+    EXPECT_NE(dir.Read("test.ini").find(value), std::string::npos) << "writes are not cut";
+}
+
+namespace {
+
+struct WriteCase {
+    const char* what;
+    std::string before;
+    std::string after;
+};
+
+} // namespace
+
+// Writing S/k=v changes only that key's line, or adds it, and keeps every other byte.
+TEST_F(IniFileTest, WritesOnlyItsKey) {
+    const WriteCase cases[] = {
+        {"empty file", "", "[S]\r\nk=v\r\n"},
+        {"replace, LF", "a=1\n[S]\nk=old\nj=2\n", "a=1\n[S]\nk=v\nj=2\n"},
+        {"replace, CRLF", "[S]\r\nk=old\r\nj=2\r\n", "[S]\r\nk=v\r\nj=2\r\n"},
+        {"replace the whole line", "[s]\n  K = \"old\" \nj=2\n", "[s]\nk=v\nj=2\n"},
+        {"replace on the last line", "[S]\nk=old", "[S]\nk=v"},
+        {"add at the end of the section", "[S]\nj=2\n\n[T]\nx=1\n", "[S]\nj=2\nk=v\n\n[T]\nx=1\n"},
+        {"add after a last line without line end", "[S]\nj=2", "[S]\nj=2\nk=v"},
+        {"add under a lone header", "[S]", "[S]\r\nk=v"},
+        {"add to the first of duplicate sections", "[S]\nj=1\n[S]\nk=2\n",
+         "[S]\nj=1\nk=v\n[S]\nk=2\n"},
+        {"first of duplicate keys", "[S]\nk=1\nk=2\n", "[S]\nk=v\nk=2\n"},
+        {"key before any section stays", "k=1\n[S]\nj=2\n", "k=1\n[S]\nj=2\nk=v\n"},
+        {"line without = stays", "[S]\nk\n", "[S]\nk\nk=v\n"},
+        {"append section, LF", "[T]\nx=1\n", "[T]\nx=1\n[S]\nk=v\n"},
+        {"append section, CRLF", "[T]\r\nx=1\r\n", "[T]\r\nx=1\r\n[S]\r\nk=v\r\n"},
+        {"append after a last line without line end", "[T]\nx=1", "[T]\nx=1\n[S]\nk=v\n"},
+        {"the first line end decides", "[T]\nx=1\r\n", "[T]\nx=1\r\n[S]\nk=v\n"},
+        {"binary bytes stay", "\x00\xFF\n[S]\nk=1\n\xFE\xFD"s, "\x00\xFF\n[S]\nk=v\n\xFE\xFD"s},
+    };
+    for (const WriteCase& c : cases) {
+        dir.Write("test.ini", c.before);
+        IniFile(path).WriteString("S", "k", "v");
+        EXPECT_EQ(dir.Read("test.ini"), c.after) << c.what;
+        EXPECT_EQ(IniFile(path).ReadString("S", "k", "DEF"), "v") << c.what;
+    }
+}
+
+TEST_F(IniFileTest, WriteCreatesTheFileAndLeavesNoTemporaryFile) {
+    IniFile ini(path);
+    ini.WriteString(W1250("Připojení"), W1250("Rozhraní"), "COMx");
+    ini.WriteString(W1250("COMx"), W1250("Číslo portu"), "1");
+    ini.WriteString(W1250("PŘIPOJENÍ"), W1250("Adresa"), "1");
+    EXPECT_EQ(dir.Read("test.ini"), W1250("[Připojení]\r\nRozhraní=COMx\r\nAdresa=1\r\n"
+                                          "[COMx]\r\nČíslo portu=1\r\n"));
+    EXPECT_EQ(dir.EntryCount(), 1);
+}
+
+TEST_F(IniFileTest, WriteKeepsTheFilePermissions) {
+    dir.Write("test.ini", "[S]\nk=1\n");
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    IniFile(path).WriteString("S", "k", "2");
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+namespace {
+
+void ExpectWriteFails(const std::string& path, const std::string& value = "v") {
+    try {
+        IniFile(path).WriteString("S", "k", value);
+        ADD_FAILURE() << "no error for " << path;
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), ("Unable to write to " + path).c_str());
+    }
+}
+
+} // namespace
+
+TEST_F(IniFileTest, FailedWriteNamesTheFullPath) {
+    dir.Write("file", "x");
+    ExpectWriteFails(dir.File("missing/test.ini"));
+    ExpectWriteFails(dir.File("file/test.ini"));
+    ExpectWriteFails(dir.Path());
+}
+
+TEST_F(IniFileTest, FailedWriteKeepsTheOldFile) {
+    const std::string before = "[S]\nk=1\n";
+    dir.Write("test.ini", before);
+    ExpectWriteFails(path, "a\nb");
+    ExpectWriteFails(path, "a\rb");
+    EXPECT_EQ(dir.Read("test.ini"), before);
+    EXPECT_EQ(dir.EntryCount(), 1);
+}
+
+TEST_F(IniFileTest, FailedWriteInAReadOnlyDirectory) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+    const std::string before = "[S]\nk=1\n";
+    dir.Write("test.ini", before);
+    ASSERT_EQ(chmod(dir.Path().c_str(), 0500), 0);
+    ExpectWriteFails(path);
+    chmod(dir.Path().c_str(), 0700);
+    EXPECT_EQ(dir.Read("test.ini"), before);
+}
