@@ -1,0 +1,58 @@
+#include "PollingWindow.h"
+
+#include <QShowEvent>
+#include <QTimer>
+
+#include "Forms.h"
+#include "QtText.h"
+#include "TStatusBar.h"
+
+TPollingWindow::TPollingWindow(QWidget* owner, const QString& caption, int clientWidth,
+                               int clientHeight, int intervalMs, bool running)
+    : QDialog(owner) {
+    SetupDialog(this, caption, clientWidth, clientHeight);
+    StatusBar1 = new TStatusBar(this, {50});
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(intervalMs);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    FormCreate();
+    if (running) Timer1->start();
+}
+
+void TPollingWindow::FormCreate() {
+    FAddress = 0;
+}
+
+void TPollingWindow::FormShow() {
+    if (FData) FAddress = FData->Address;
+}
+
+bool TPollingWindow::LinkReady() {
+    if (!FData) return false;
+    if (IsConnected(FData)) return true;
+    ShowStatus(QString::fromUtf8(NotConnectedText));
+    return false;
+}
+
+bool TPollingWindow::Request(TModuleRequest& request) {
+    SendRequest(*FData, FData->Handle, FAddress, request);
+    requestText_ = ResultText(FData->InterfaceType, request.Err);
+    if (request.Err == 0) return true;
+    ShowRequestText();
+    return false;
+}
+
+void TPollingWindow::ShowRequestText() {
+    ShowStatus(" " + FromCp1250(requestText_));
+}
+
+void TPollingWindow::ShowStatus(const QString& text) {
+    StatusBar1->SetText(0, text);
+}
+
+void TPollingWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // A window restored from the task bar is not shown anew.
+    if (!event->spontaneous()) FormShow();
+}
