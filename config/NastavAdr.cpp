@@ -25,8 +25,8 @@ int ListIndex(const QComboBox* list, int code) {
 } // namespace
 
 TForm12::TForm12(QWidget* owner)
-    : TSettingsDialog(owner, QStringLiteral(" Nastavení komunikační adresy a rychlosti"), 393, 240,
-                      250) {
+    : TConfigByteDialog(owner, QStringLiteral(" Nastavení komunikační adresy a rychlosti"), 393,
+                        240, 250, ReadPoints, WritePoints) {
     Label3 = MakeLabel(this, "Label3", QStringLiteral("Komunikační protokol"), 48, 32);
     ComboBox2 = MakeList(this, "ComboBox2", {"Norlink-2", "Modbus RTU"}, 0, 200, 24, 121);
     Label1 = MakeLabel(this, "Label1", QStringLiteral("Adresa modulu"), 48, 80);
@@ -45,21 +45,11 @@ TForm12::TForm12(QWidget* owner)
     connect(ComboBox2, &QComboBox::activated, this, &TForm12::ComboBox2Change);
 }
 
-std::vector<TConfigByte> TForm12::Bytes(TModuleConfig& configuration) {
+std::vector<TConfigByte> TForm12::Bytes(TModuleConfig& configuration) const {
     return {{RegCfgAddress, &configuration.ModuleAddress},
             {RegCfgSpeed, &configuration.SpeedCode},
             {RegCfgParity, &configuration.ModuleParity},
             {RegCfgProtocol, &configuration.ModuleProtocol}};
-}
-
-void TForm12::PrectiData(TModuleConfig& configuration) {
-    TSequence sequence = NewSequence(TSequenceKind::Read);
-    ReadConfigBytes(sequence, Bytes(configuration), ReadPoints);
-}
-
-void TForm12::ZapisData(TModuleConfig configuration) {
-    TSequence sequence = NewSequence(TSequenceKind::Write);
-    WriteConfigBytes(sequence, Bytes(configuration), WritePoints);
 }
 
 void TForm12::PrectiOkno(TModuleConfig& configuration) {

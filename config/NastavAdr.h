@@ -3,29 +3,27 @@
 
 #include <vector>
 
-#include "ConfigBytes.h"
-#include "SettingsDialog.h"
+#include "ConfigByteDialog.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
 
-class TForm12 : public TSettingsDialog {
+class TForm12 : public TConfigByteDialog {
     Q_OBJECT
   public:
     explicit TForm12(QWidget* owner = nullptr);
 
-    void PrectiData(TModuleConfig& configuration) override;
-    void ZapisData(TModuleConfig configuration) override;
     void PrectiOkno(TModuleConfig& configuration) override;
     void ZapisOkno(TModuleConfig configuration) override;
 
     // The operator picked a protocol.
     void ComboBox2Change();
 
-  private:
-    static std::vector<TConfigByte> Bytes(TModuleConfig& configuration);
+  protected:
+    std::vector<TConfigByte> Bytes(TModuleConfig& configuration) const override;
 
+  private:
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;

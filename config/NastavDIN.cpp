@@ -14,7 +14,8 @@ constexpr TByteSequencePoints WritePoints{MessagesAndPause, MessagesAndPause, Me
 } // namespace
 
 TFormNastavDIN::TFormNastavDIN(QWidget* owner)
-    : TSettingsDialog(owner, QStringLiteral(" Nastavení digitálních vstupů"), 354, 228, 50) {
+    : TConfigByteDialog(owner, QStringLiteral(" Nastavení digitálních vstupů"), 354, 228, 50,
+                        ReadPoints, WritePoints) {
     GroupBox1 = MakeGroup(this, "GroupBox1", QStringLiteral(" Negace DIN "), 16, 8, 321, 137);
     for (int i = 0; i < 8; ++i) {
         const QByteArray name = "CheckBox" + QByteArray::number(i + 1);
@@ -27,21 +28,11 @@ TFormNastavDIN::TFormNastavDIN(QWidget* owner)
                  CheckBox[5], CheckBox[6], CheckBox[7], Button1, Button2, Button3, Button4});
 }
 
-std::vector<TConfigByte> TFormNastavDIN::Bytes(TModuleConfig& configuration) {
+std::vector<TConfigByte> TFormNastavDIN::Bytes(TModuleConfig& configuration) const {
     std::vector<TConfigByte> bytes;
     for (int i = 0; i < DinNegationBytes; ++i)
         bytes.push_back({DinNegationAddress(i), &configuration.DinNegation[i]});
     return bytes;
-}
-
-void TFormNastavDIN::PrectiData(TModuleConfig& configuration) {
-    TSequence sequence = NewSequence(TSequenceKind::Read);
-    ReadConfigBytes(sequence, Bytes(configuration), ReadPoints);
-}
-
-void TFormNastavDIN::ZapisData(TModuleConfig configuration) {
-    TSequence sequence = NewSequence(TSequenceKind::Write);
-    WriteConfigBytes(sequence, Bytes(configuration), WritePoints);
 }
 
 void TFormNastavDIN::PrectiOkno(TModuleConfig& configuration) {
