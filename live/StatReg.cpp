@@ -48,8 +48,9 @@ TForm15::TForm15(QWidget* owner)
     : TPollingWindow(owner, QString::fromUtf8(" Status registr"), 400, 276, 500) {
     for (int c = 0; c < Columns; ++c)
         columns_.emplace_back(this, StatusColumn(c));
-    Button2 = MakeButton(this, "Button2", "Vynulovat", 24, 208);
+    // "Cancel" first in the tab order, so it has the focus when the window opens.
     Button1 = MakeButton(this, "Button1", "Cancel", 296, 208);
+    Button2 = MakeButton(this, "Button2", "Vynulovat", 24, 208);
     SetTabOrder({Button1, Button2});
     connect(Button1, &QPushButton::clicked, this, &TForm15::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm15::Button2Click);
