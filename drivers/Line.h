@@ -1,0 +1,40 @@
+// A transport that carries frames to the module and back: a serial line or a UDP socket.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace ravel {
+
+using Clock = std::chrono::steady_clock;
+
+enum class Io { Ok, Timeout, Lost };
+enum class Parity { None, Even, Odd };
+
+struct LineSettings {
+    uint32_t baud = 9600;
+    Parity parity = Parity::None;
+    bool twoStopBits = false;
+};
+
+class Line {
+  public:
+    virtual ~Line() = default;
+    // Drops whatever arrived before the request that is about to go out.
+    virtual void Discard() = 0;
+    virtual Io Write(std::span<const uint8_t> bytes, Clock::time_point deadline) = 0;
+    // Blocks until bytes arrive and appends them (one datagram on a UDP line).
+    virtual Io Read(std::vector<uint8_t>& buffer, Clock::time_point deadline) = 0;
+    virtual bool Configure(const LineSettings& settings) = 0;
+    // True when every read brings one whole datagram.
+    virtual bool Datagrams() const = 0;
+};
+
+// Waits in ppoll() for the events on the descriptor until the deadline.
+Io WaitFor(int fd, short events, Clock::time_point deadline);
+// Sleeps until the time point without spinning.
+void SleepUntil(Clock::time_point at);
+
+} // namespace ravel

@@ -1,0 +1,122 @@
+#include "SerialLine.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace ravel {
+namespace {
+
+speed_t SpeedOf(uint32_t baud) {
+    switch (baud) {
+    case 600:
+        return B600;
+    case 1200:
+        return B1200;
+    case 2400:
+        return B2400;
+    case 4800:
+        return B4800;
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    default:
+        return B0;
+    }
+}
+
+class SerialLine final : public Line {
+  public:
+    explicit SerialLine(int fd) : fd_(fd) {}
+    ~SerialLine() override { close(fd_); }
+    SerialLine(const SerialLine&) = delete;
+    SerialLine& operator=(const SerialLine&) = delete;
+
+    void Discard() override {
+        tcflush(fd_, TCIFLUSH);
+        uint8_t scratch[256];
+        while (read(fd_, scratch, sizeof scratch) > 0) {
+        }
+    }
+
+    Io Write(std::span<const uint8_t> bytes, Clock::time_point deadline) override {
+        while (!bytes.empty()) {
+            const ssize_t n = write(fd_, bytes.data(), bytes.size());
+            if (n > 0) {
+                bytes = bytes.subspan(static_cast<size_t>(n));
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno != EAGAIN) return Io::Lost;
+            const Io waited = WaitFor(fd_, POLLOUT, deadline);
+            if (waited != Io::Ok) return waited;
+        }
+        return Io::Ok;
+    }
+
+    Io Read(std::vector<uint8_t>& buffer, Clock::time_point deadline) override {
+        for (;;) {
+            const Io waited = WaitFor(fd_, POLLIN, deadline);
+            if (waited != Io::Ok) return waited;
+            uint8_t chunk[4096];
+            const ssize_t n = read(fd_, chunk, sizeof chunk);
+            if (n > 0) {
+                buffer.insert(buffer.end(), chunk, chunk + n);
+                return Io::Ok;
+            }
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            // End of file or an I/O error: the other end of the line is gone.
+            return Io::Lost;
+        }
+    }
+
+    bool Configure(const LineSettings& settings) override {
+        const speed_t speed = SpeedOf(settings.baud);
+        if (speed == B0) return false;
+        termios t{};
+        if (tcgetattr(fd_, &t) != 0) return false;
+        cfmakeraw(&t);
+        t.c_cflag |= CLOCAL | CREAD;
+        t.c_cflag &= ~(PARENB | PARODD | CSTOPB);
+        if (settings.parity != Parity::None) t.c_cflag |= PARENB;
+        if (settings.parity == Parity::Odd) t.c_cflag |= PARODD;
+        if (settings.twoStopBits) t.c_cflag |= CSTOPB;
+        t.c_cc[VMIN] = 0;
+        t.c_cc[VTIME] = 0;
+        // A pseudo-terminal has no speed of its own but keeps the one set.
+        cfsetispeed(&t, speed);
+        cfsetospeed(&t, speed);
+        return tcsetattr(fd_, TCSANOW, &t) == 0;
+    }
+
+    bool Datagrams() const override { return false; }
+
+  private:
+    int fd_;
+};
+
+} // namespace
+
+std::unique_ptr<Line> OpenSerialLine(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    if (!isatty(fd)) {
+        close(fd);
+        return nullptr;
+    }
+    auto line = std::make_unique<SerialLine>(fd);
+    if (!line->Configure(LineSettings{})) return nullptr;
+    return line;
+}
+
+} // namespace ravel
