@@ -1,0 +1,44 @@
+// Pictures of both dialogs as they open and with their longest texts, for looking at.
+#include <QComboBox>
+#include <QTest>
+#include <memory>
+
+#include "NastavAdr.h"
+#include "NastavDIN.h"
+#include "Request.h"
+#include "WindowTest.h"
+
+using namespace wintest;
+
+class TestConfigSnapshots : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void nastavAdr() {
+        auto data = NewRecord();
+        data->Config.ModuleProtocol = 1;
+        data->Config.SpeedCode = 8;
+        TForm12 form;
+        form.FData = data.get();
+        form.show();
+        Snapshot(&form, "TForm12");
+        Click(&form, "Button2");
+        QCOMPARE(Status(&form), QString::fromUtf8(NotConnectedText));
+        Snapshot(&form, "TForm12-not-connected");
+    }
+
+    void nastavDIN() {
+        auto data = NewRecord();
+        data->Config.DinNegation[0] = 0x81;
+        TFormNastavDIN form;
+        form.FData = data.get();
+        form.show();
+        Snapshot(&form, "TFormNastavDIN");
+        Click(&form, "Button1");
+        QCOMPARE(Status(&form), QString::fromUtf8(NotConnectedText));
+        Snapshot(&form, "TFormNastavDIN-not-connected");
+    }
+};
+
+QTEST_MAIN(TestConfigSnapshots)
+#include "test_snapshots.moc"
