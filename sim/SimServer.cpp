@@ -1,0 +1,202 @@
+#include "SimServer.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Crc16.h"
+#include "Modbus.h"
+#include "Norlink.h"
+
+namespace sim {
+namespace {
+
+// A frame whose rest does not follow within this time is dropped.
+constexpr auto StaleInput = std::chrono::milliseconds(100);
+constexpr int IdleTickMs = 100;
+
+void Log(bool verbose, const char* what, const std::vector<uint8_t>& bytes) {
+    if (!verbose) return;
+    std::fprintf(stderr, "velkor-sim %s", what);
+    for (uint8_t b : bytes)
+        std::fprintf(stderr, " %02X", b);
+    std::fprintf(stderr, "\n");
+}
+
+} // namespace
+
+SimServer::SimServer(const SimOptions& options, std::optional<PtyPort> pty,
+                     std::optional<UdpPort> udp, int signalFd)
+    : options_(options), pty_(std::move(pty)), udp_(std::move(udp)), signalFd_(signalFd),
+      start_(Clock::now()), module_(options.module, Instant{0, HostLocalMs()}) {}
+
+Instant SimServer::Now() const {
+    const auto mono = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_);
+    return Instant{mono.count(), HostLocalMs()};
+}
+
+void SimServer::Run() {
+    for (;;) {
+        std::vector<pollfd> fds{{signalFd_, POLLIN, 0}};
+        if (pty_) fds.push_back({pty_->master, short(POLLIN | (ptyOut_.empty() ? 0 : POLLOUT)), 0});
+        if (udp_) fds.push_back({udp_->fd, POLLIN, 0});
+        if (poll(fds.data(), fds.size(), PollTimeoutMs()) < 0 && errno != EINTR) return;
+        if (fds[0].revents) return;
+        size_t i = 1;
+        if (pty_) {
+            if (fds[i].revents & POLLIN) ReadPty();
+            if (fds[i].revents & POLLOUT) WritePty();
+            ++i;
+        }
+        if (udp_ && (fds[i].revents & POLLIN)) ReadUdp();
+        module_.Advance(Now());
+        SendDue();
+    }
+}
+
+int SimServer::PollTimeoutMs() const {
+    int timeout = IdleTickMs;
+    for (const auto& out : pending_) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(out.due - Clock::now());
+        timeout = std::min<int>(timeout, std::max<int>(0, int(left.count())));
+    }
+    return timeout;
+}
+
+void SimServer::ReadPty() {
+    uint8_t chunk[4096];
+    const ssize_t n = read(pty_->master, chunk, sizeof chunk);
+    if (n <= 0) return;
+    const auto now = Clock::now();
+    if (now - lastInput_ > StaleInput) input_.clear();
+    lastInput_ = now;
+    input_.insert(input_.end(), chunk, chunk + n);
+    SiftPty();
+}
+
+void SimServer::SiftPty() {
+    const bool norlink = options_.protocol == Protocol::Norlink;
+    while (!input_.empty() && (norlink ? SiftNorlink() : SiftModbus())) {
+    }
+}
+
+// Each returns false when the buffer holds no complete frame yet.
+bool SimServer::SiftNorlink() {
+    using namespace ravel::norlink;
+    const Scan scan = ScanFrame(input_, RequestStart);
+    if (scan.kind == ScanKind::NeedMore) return false;
+    const size_t used = scan.kind == ScanKind::BadChecksum ? 1 : scan.length;
+    if (scan.kind == ScanKind::Complete) {
+        const Frame& f = scan.frame;
+        ModuleRequest request{
+            f.command, f.index, {f.x, f.data[0], f.data[1], f.data[2], f.data[3]}};
+        Log(options_.verbose, "pty <", {input_.begin(), input_.begin() + FrameSize});
+        Serve(Protocol::Norlink, RequestHead{f.seq, f.address, f.command, f.index}, request, {});
+    }
+    input_.erase(input_.begin(), input_.begin() + static_cast<ptrdiff_t>(used));
+    return true;
+}
+
+bool SimServer::SiftModbus() {
+    using namespace ravel::modbus;
+    const size_t length = FrameLength(input_, Direction::Request);
+    if (length == 0) return false;
+    if (length == UnknownLength) {
+        input_.erase(input_.begin());
+        return true;
+    }
+    if (input_.size() < length) return false;
+    const std::vector<uint8_t> frame(input_.begin(),
+                                     input_.begin() + static_cast<ptrdiff_t>(length));
+    input_.erase(input_.begin(), input_.begin() + static_cast<ptrdiff_t>(length));
+    Log(options_.verbose, "pty <", frame);
+    // A damaged request, or one for another module, gets no reply.
+    if (!ravel::CrcMatches(frame)) return true;
+    const RequestHead head{0, frame[0], length > 6 ? frame[5] : uint8_t(0),
+                           length > 7 ? frame[6] : uint8_t(0)};
+    ModuleRequest request{head.command, head.index, {}};
+    if (length != RequestHeader + 8 + CrcSize) {
+        if (head.address != module_.Address()) return true;
+        ModuleReply refused;
+        refused.refusal = Refusal::BadValue;
+        Outgoing out;
+        out.due = Clock::now();
+        out.bytes = BuildReply(Protocol::Modbus, head, refused, std::nullopt, Fault::None);
+        pending_.push_back(std::move(out));
+        return true;
+    }
+    std::copy(frame.begin() + 7, frame.begin() + 12, request.d.begin());
+    Serve(Protocol::Modbus, head, request, {});
+    return true;
+}
+
+void SimServer::ReadUdp() {
+    for (;;) {
+        Outgoing out;
+        out.udp = true;
+        out.peerLength = sizeof out.peer;
+        uint8_t datagram[2048];
+        const ssize_t n = recvfrom(udp_->fd, datagram, sizeof datagram, 0,
+                                   reinterpret_cast<sockaddr*>(&out.peer), &out.peerLength);
+        if (n < 0) return;
+        using namespace ravel::norlink;
+        const std::vector<uint8_t> bytes(datagram, datagram + n);
+        Log(options_.verbose, "udp <", bytes);
+        const Scan scan = ScanFrame(bytes, RequestStart);
+        if (scan.kind != ScanKind::Complete || size_t(n) != FrameSize) continue;
+        const Frame& f = scan.frame;
+        ModuleRequest request{
+            f.command, f.index, {f.x, f.data[0], f.data[1], f.data[2], f.data[3]}};
+        Serve(Protocol::Norlink, RequestHead{f.seq, f.address, f.command, f.index}, request,
+              std::move(out));
+    }
+}
+
+void SimServer::Serve(Protocol protocol, const RequestHead& head, const ModuleRequest& request,
+                      Outgoing out) {
+    if (head.address != module_.Address()) return;
+    ++requests_;
+    const ModuleReply reply = module_.Handle(request, Now());
+    const bool faulty = options_.fault.Applies(requests_);
+    const Fault fault = faulty ? options_.fault.kind : Fault::None;
+    const int delayMs = fault == Fault::Late ? options_.fault.lateMs : options_.latencyMs;
+    out.bytes = BuildReply(protocol, head, reply, options_.modbusCount, fault);
+    if (out.bytes.empty()) return;
+    out.due = Clock::now() + std::chrono::milliseconds(delayMs);
+    pending_.push_back(std::move(out));
+    SendDue();
+}
+
+void SimServer::SendDue() {
+    const auto now = Clock::now();
+    // Replies leave in the order of their due times.
+    std::stable_sort(pending_.begin(), pending_.end(),
+                     [](const Outgoing& a, const Outgoing& b) { return a.due < b.due; });
+    size_t sent = 0;
+    for (; sent < pending_.size() && pending_[sent].due <= now; ++sent) {
+        Outgoing& out = pending_[sent];
+        Log(options_.verbose, out.udp ? "udp >" : "pty >", out.bytes);
+        if (out.udp)
+            sendto(udp_->fd, out.bytes.data(), out.bytes.size(), 0,
+                   reinterpret_cast<const sockaddr*>(&out.peer), out.peerLength);
+        else
+            ptyOut_.insert(ptyOut_.end(), out.bytes.begin(), out.bytes.end());
+    }
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<ptrdiff_t>(sent));
+    if (!ptyOut_.empty()) WritePty();
+}
+
+void SimServer::WritePty() {
+    while (!ptyOut_.empty()) {
+        uint8_t chunk[4096];
+        const size_t n = std::min(ptyOut_.size(), sizeof chunk);
+        std::copy_n(ptyOut_.begin(), n, chunk);
+        const ssize_t written = write(pty_->master, chunk, n);
+        if (written <= 0) return;
+        ptyOut_.erase(ptyOut_.begin(), ptyOut_.begin() + written);
+    }
+}
+
+} // namespace sim
