@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -33,6 +35,13 @@ speed_t SpeedOf(uint32_t baud) {
     default:
         return B0;
     }
+}
+
+// Unix 98 pseudo-terminal slaves have the majors 136 to 143.
+bool IsPseudoTerminal(int fd) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+    return major(st.st_rdev) >= 136 && major(st.st_rdev) <= 143;
 }
 
 class SerialLine final : public Line {
@@ -96,6 +105,10 @@ class SerialLine final : public Line {
         // A pseudo-terminal has no speed of its own but keeps the one set.
         cfsetispeed(&t, speed);
         cfsetospeed(&t, speed);
+        if (tcsetattr(fd_, TCSANOW, &t) == 0) return true;
+        // A pseudo-terminal carries no parity bit; the rest of the settings still apply.
+        if (!IsPseudoTerminal(fd_) || !(t.c_cflag & PARENB)) return false;
+        t.c_cflag &= ~(PARENB | PARODD);
         return tcsetattr(fd_, TCSANOW, &t) == 0;
     }
 
