@@ -41,4 +41,4 @@ class TestConfigSnapshots : public QObject {
 };
 
 QTEST_MAIN(TestConfigSnapshots)
-#include "test_snapshots.moc"
+#include "test_config_snapshots.moc"
