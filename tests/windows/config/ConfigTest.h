@@ -2,8 +2,10 @@
 // of a configuration-byte sequence, and events that arrive while a sequence runs.
 #pragma once
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QStringList>
+#include <QTest>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -87,6 +89,27 @@ inline void LaterClick(QWidget* root, const char* button) {
 inline void Settle() {
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
+}
+
+// The negation dialog's box of input bit.
+inline QCheckBox* NegationBox(QWidget* form, int bit) {
+    return wintest::Child<QCheckBox>(form, qPrintable(QString("CheckBox%1").arg(bit + 1)));
+}
+
+// The byte that the ticked boxes make.
+inline uint8_t Ticked(QWidget* form) {
+    uint8_t value = 0;
+    for (int bit = 0; bit < 8; ++bit)
+        if (NegationBox(form, bit)->isChecked()) value |= uint8_t(1 << bit);
+    return value;
+}
+
+// Ticks the boxes of the set bits, and only those, with real clicks.
+inline void Tick(QWidget* form, uint8_t value) {
+    for (int bit = 0; bit < 8; ++bit) {
+        QCheckBox* box = NegationBox(form, bit);
+        if (box->isChecked() != ((value >> bit & 1) != 0)) QTest::mouseClick(box, Qt::LeftButton);
+    }
 }
 
 } // namespace configtest

@@ -1,81 +1,48 @@
 // Both configuration-byte dialogs through a real COM-port driver to velkor-sim on a
-// pseudo-terminal, with a byte that the module does not keep.
-#include <QCheckBox>
+// pseudo-terminal, in both protocols, with a byte that the module does not keep.
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTest>
-#include <cstdlib>
 #include <memory>
 
 #include "ConfigTest.h"
+#include "ModuleLink.h"
 #include "NastavAdr.h"
 #include "NastavDIN.h"
-#include "Ravelxx.h"
 
 using namespace wintest;
 using namespace configtest;
 
 namespace {
 
-// velkor-sim on a pseudo-terminal, and a link of the kind to it as COM1.
+// velkor-sim on a pseudo-terminal and an open link of the kind to it, in the record.
 class SimLink {
   public:
-    SimLink(TData& data, uint8_t kind, QStringList args) : data_(data) {
-        args << "--pty";
-        if (kind == ikComModbus)
-            args << "--protocol"
-                 << "modbus";
-        sim_.setProgram(VELKOR_SIM_PATH);
-        sim_.setArguments(args);
-        sim_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        sim_.start();
-        const QString pty = WaitForPty();
-        if (pty.isEmpty()) return;
-        // Read by the driver when it opens COM1.
-        setenv("RAVEL_COM1", qPrintable(pty), 1);
+    SimLink(TData& data, uint8_t kind, std::vector<std::string> options)
+        : data_(data), sim_(WithPty(kind, std::move(options))) {
+        if (!sim_.Ready()) return;
+        link_ = std::make_unique<ModuleLink>(kind, sim_);
+        if (!link_->Open()) return;
         data_.InterfaceType = kind;
-        data_.InitParams.fill(0);
-        data_.InitParams[0] = 1;
-        uint32_t handle = 0;
-        if (const uint32_t r = DriverInit(kind, handle, data_.InitParams)) {
-            qWarning("DriverInit: %u", r);
-            return;
-        }
-        data_.Handle = handle;
+        data_.Handle = link_->handle;
         data_.Connected = 1;
-        opened_ = DriverSetConfig(kind, handle, 9600, 500, 2, 1) == 0;
     }
     ~SimLink() {
-        if (data_.Connected) DriverDone(data_.InterfaceType, data_.Handle);
         data_.Connected = 0;
         data_.Handle = 0;
-        sim_.terminate();
-        if (!sim_.waitForFinished(3000)) sim_.kill();
-        sim_.waitForFinished(3000);
     }
-    bool Opened() const { return opened_; }
+    bool Opened() const { return data_.Connected != 0; }
 
   private:
-    // The "pty <path>" line, once "ready" has followed it.
-    QString WaitForPty() {
-        QString pty;
-        const QDeadlineTimer deadline(10000);
-        while (!deadline.hasExpired() && sim_.state() != QProcess::NotRunning) {
-            while (sim_.canReadLine()) {
-                const QString line = QString::fromUtf8(sim_.readLine()).trimmed();
-                if (line.startsWith("pty ")) pty = line.mid(4);
-                if (line == "ready") return pty;
-            }
-            sim_.waitForReadyRead(100);
-        }
-        return {};
+    static std::vector<std::string> WithPty(uint8_t kind, std::vector<std::string> options) {
+        options.push_back("--pty");
+        if (kind == ikComModbus) options.insert(options.end(), {"--protocol", "modbus"});
+        return options;
     }
 
     TData& data_;
-    QProcess sim_;
-    bool opened_ = false;
+    SimProcess sim_;
+    std::unique_ptr<ModuleLink> link_;
 };
 
 template <typename Dialog> std::unique_ptr<Dialog> Open(TData& data) {
@@ -83,20 +50,6 @@ template <typename Dialog> std::unique_ptr<Dialog> Open(TData& data) {
     form->FData = &data;
     form->show();
     return form;
-}
-
-void Tick(QWidget* form, uint8_t value) {
-    for (int bit = 0; bit < 8; ++bit)
-        Child<QCheckBox>(form, qPrintable(QString("CheckBox%1").arg(bit + 1)))
-            ->setChecked((value >> bit & 1) != 0);
-}
-
-uint8_t Ticked(QWidget* form) {
-    uint8_t value = 0;
-    for (int bit = 0; bit < 8; ++bit)
-        if (Child<QCheckBox>(form, qPrintable(QString("CheckBox%1").arg(bit + 1)))->isChecked())
-            value |= uint8_t(1 << bit);
-    return value;
 }
 
 } // namespace
@@ -109,6 +62,7 @@ class TestConfigE2E : public QObject {
     static void AddKinds() {
         QTest::addColumn<int>("kind");
         QTest::newRow("Norlink-2") << int(ikComNorlink);
+        QTest::newRow("Modbus RTU") << int(ikComModbus);
     }
 
   private slots:
@@ -187,7 +141,7 @@ class TestConfigE2E : public QObject {
         QFETCH(QString, dialog);
         QFETCH(QString, byte);
         QFETCH(int, stepsDone);
-        SimLink link(data_, ikComNorlink, {"--stuck-byte", byte});
+        SimLink link(data_, ikComNorlink, {"--stuck-byte", byte.toStdString()});
         QVERIFY(link.Opened());
         std::unique_ptr<TSettingsDialog> form;
         if (dialog == "TForm12")

@@ -101,7 +101,8 @@ class TestNastavAdr : public QObject {
                                    "Button3", "Button4",   "ComboBox2", "ComboBox3"};
         for (int i = 0; i + 1 < order.size(); ++i) {
             QWidget* w = Child<QWidget>(&form, qPrintable(order[i]))->nextInFocusChain();
-            while (!(w->focusPolicy() & Qt::TabFocus)) w = w->nextInFocusChain();
+            while (!(w->focusPolicy() & Qt::TabFocus))
+                w = w->nextInFocusChain();
             QCOMPARE(w->objectName(), order[i + 1]);
         }
     }

@@ -13,25 +13,6 @@ using namespace wintest;
 using namespace configtest;
 
 namespace {
-QCheckBox* Box(QWidget* form, int bit) {
-    return Child<QCheckBox>(form, qPrintable(QString("CheckBox%1").arg(bit + 1)));
-}
-
-uint8_t Ticked(QWidget* form) {
-    uint8_t value = 0;
-    for (int bit = 0; bit < 8; ++bit)
-        if (Box(form, bit)->isChecked()) value |= uint8_t(1 << bit);
-    return value;
-}
-
-// Ticks the boxes of the set bits with real clicks.
-void Tick(QWidget* form, uint8_t value) {
-    for (int bit = 0; bit < 8; ++bit) {
-        QCheckBox* box = Box(form, bit);
-        if (box->isChecked() != ((value >> bit & 1) != 0)) QTest::mouseClick(box, Qt::LeftButton);
-    }
-}
-
 const std::vector<uint8_t> Addresses = {0x21, 0x24, 0x27, 0x2A};
 } // namespace
 
@@ -69,7 +50,7 @@ class TestNastavDIN : public QObject {
         QCOMPARE(group->title(), QString(" Negace DIN "));
         QCOMPARE(group->geometry(), QRect(16, 8, 321, 137));
         for (int bit = 0; bit < 8; ++bit) {
-            QCheckBox* box = Box(&form, bit);
+            QCheckBox* box = NegationBox(&form, bit);
             QCOMPARE(box->text(), QString("DIN%1").arg(bit));
             QCOMPARE(box->parentWidget(), group);
             QCOMPARE(box->geometry(), QRect(bit < 4 ? 72 : 200, 32 + 24 * (bit % 4), 49, 17));
