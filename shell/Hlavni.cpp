@@ -57,6 +57,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     CenterOnScreen(this);
     BuildMenu();
     StatusBar1 = new TStatusBar(this, {140, 80, 120, 50});
+    // One point smaller than the forms: the identity of 15 characters fits its 140 pixels.
+    StatusBar1->setFont(FormFont(10));
     StatusBar1->SetText(0, " Modul");
     StatusBar1->SetText(1, " Adresa");
     StatusBar1->SetText(2, " Rychlost");
