@@ -39,16 +39,6 @@ void TBitColumn::Show(const TModuleRequest& reply) const {
 }
 
 uint8_t DataByte(const TModuleRequest& reply, int index) {
-    switch (index) {
-    case 1:
-        return reply.D1;
-    case 2:
-        return reply.D2;
-    case 3:
-        return reply.D3;
-    case 4:
-        return reply.D4;
-    default:
-        return reply.D0;
-    }
+    const uint8_t bytes[] = {reply.D1, reply.D2, reply.D3, reply.D4};
+    return index >= 1 && index <= 4 ? bytes[index - 1] : 0; // the tables name D1..D4 only
 }

@@ -47,7 +47,7 @@ bool Measure(const QString& name, TData& data, int seconds) {
     int good = 0, other = 0;
     QObject::connect(form->StatusBar1, &TStatusBar::textSet, form.get(),
                      [&](int, const QString& text) { text == okText ? ++good : ++other; });
-    QTimer::singleShot(seconds * 1000, form.get(), &QDialog::accept);
+    QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, form.get(), &QDialog::accept);
     const double cpu0 = CpuSeconds(), wall0 = WallSeconds();
     form->exec();
     const double cpu = CpuSeconds() - cpu0, wall = WallSeconds() - wall0;
