@@ -189,6 +189,17 @@ class TestNastavAdr : public QObject {
         }
     }
 
+    // The form has no default button: Enter in the address edit writes nothing.
+    void enterStartsNothing() {
+        Connect(*data_);
+        FakeModule module;
+        const Controls c = Open();
+        Type(c.edit, "5");
+        QTest::keyClick(c.edit, Qt::Key_Return);
+        QVERIFY(scripted::Frames().empty());
+        QVERIFY(form_->isVisible());
+    }
+
     void withoutLinkOnlyTheLinkIsReported() {
         const Controls c = Open();
         Type(c.edit, "300");

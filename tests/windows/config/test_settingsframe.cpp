@@ -367,6 +367,26 @@ class TestSettingsFrame : public QObject {
         QCOMPARE(kind_->fields(data_->Config), write ? Entered : ModuleValues);
     }
 
+    // Shown modally as the main window shows it: "Cancel" during a read ends exec() after it.
+    void modalCancelDuringRead_data() {
+        AddDialogColumn();
+        for (const QString& d : DialogNames())
+            QTest::newRow(qPrintable(d)) << d;
+    }
+    void modalCancelDuringRead() {
+        Open(Entered, ModuleValues);
+        form_->hide();
+        TSettingsDialog* form = form_.get();
+        module_->OnRequest([form](size_t n, const scripted::Frame&) {
+            if (n == 0) LaterClick(form, "Button4");
+        });
+        Later(form, [form] { Click(form, "Button2"); });
+        QCOMPARE(form->exec(), int(QDialog::Rejected));
+        QCOMPARE(SentRequests(), ReadRequests(kind_->addresses));
+        QCOMPARE(Status(form), ReadDone);
+        QCOMPARE(kind_->fields(form->FConfig), ModuleValues);
+    }
+
     void okCopiesTheWholeImage_data() {
         AddDialogColumn();
         QTest::addColumn<bool>("readFirst");
