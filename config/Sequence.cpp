@@ -9,7 +9,7 @@ TSequence::TSequence(TData* data, TStatusBar* bar, TSequenceKind kind)
 
 bool TSequence::Begin() {
     if (!IsConnected(data_)) return false;
-    Progress(0, 1);
+    Show(ProgressPrefix() + "0 %)");
     handle_ = data_->Handle;
     address_ = data_->Address;
     return true;
