@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs the build into a fresh folder and runs the end-to-end connection test from there,
+# so that the program's folder of the installed tree is shown to hold all it needs.
+# Usage: install_check.sh <build dir> <folder under the prefix> <e2e test program>
+set -euo pipefail
+build=$1
+folder=$2
+e2e=$3
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" > /dev/null
+dir="$prefix/$folder"
+for file in W_Velkor RavelA.DLL RavelB.DLL RavelC.DLL RavelD.DLL RavelE.DLL RavelF.DLL \
+            RavelG.DLL W_Velkor_Napoveda.pdf; do
+    [ -f "$dir/$file" ] || { echo "not installed: $file" >&2; exit 1; }
+done
+readelf -d "$dir/W_Velkor" | grep -q 'RUNPATH.*\[\$ORIGIN\]' ||
+    { echo "installed W_Velkor does not search its own folder" >&2; exit 1; }
+# The test program loads the drivers by bare name from its own folder, as W_Velkor does.
+cp "$e2e" "$dir/"
+QT_QPA_PLATFORM=offscreen "$dir/$(basename "$e2e")"
