@@ -27,7 +27,8 @@ template <typename T> bool Number(std::string_view text, T& value, T max) {
     }
     uint64_t v = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, base);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty() || v > static_cast<uint64_t>(max))
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty() ||
+        v > static_cast<uint64_t>(max))
         return false;
     value = static_cast<T>(v);
     return true;

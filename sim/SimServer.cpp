@@ -25,6 +25,12 @@ void Log(bool verbose, const char* what, const std::vector<uint8_t>& bytes) {
     std::fprintf(stderr, "\n");
 }
 
+int64_t SystemMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 } // namespace
 
 SimServer::SimServer(const SimOptions& options, std::optional<PtyPort> pty,
@@ -32,14 +38,21 @@ SimServer::SimServer(const SimOptions& options, std::optional<PtyPort> pty,
     : options_(options), pty_(std::move(pty)), udp_(std::move(udp)), signalFd_(signalFd),
       start_(Clock::now()), module_(options.module, Instant{0, HostLocalMs()}) {}
 
-Instant SimServer::Now() const {
-    const auto mono = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_);
-    return Instant{mono.count(), HostLocalMs()};
+Instant SimServer::Now() {
+    const auto now = Clock::now();
+    const auto mono = std::chrono::duration_cast<std::chrono::milliseconds>(now - start_);
+    // The local-time offset is looked up once a second, not for every request.
+    if (now - offsetAt_ > std::chrono::seconds(1)) {
+        offsetAt_ = now;
+        localOffsetMs_ = HostLocalMs() - SystemMs();
+    }
+    return Instant{mono.count(), SystemMs() + localOffsetMs_};
 }
 
 void SimServer::Run() {
+    std::vector<pollfd> fds;
     for (;;) {
-        std::vector<pollfd> fds{{signalFd_, POLLIN, 0}};
+        fds.assign({{signalFd_, POLLIN, 0}});
         if (pty_) fds.push_back({pty_->master, short(POLLIN | (ptyOut_.empty() ? 0 : POLLOUT)), 0});
         if (udp_) fds.push_back({udp_->fd, POLLIN, 0});
         if (poll(fds.data(), fds.size(), PollTimeoutMs()) < 0 && errno != EINTR) return;
@@ -132,8 +145,9 @@ bool SimServer::SiftModbus() {
     return true;
 }
 
+// One datagram per wake-up: the next poll() finds the rest.
 void SimServer::ReadUdp() {
-    for (;;) {
+    {
         Outgoing out;
         out.udp = true;
         out.peerLength = sizeof out.peer;
@@ -145,7 +159,7 @@ void SimServer::ReadUdp() {
         const std::vector<uint8_t> bytes(datagram, datagram + n);
         Log(options_.verbose, "udp <", bytes);
         const Scan scan = ScanFrame(bytes, RequestStart);
-        if (scan.kind != ScanKind::Complete || size_t(n) != FrameSize) continue;
+        if (scan.kind != ScanKind::Complete || size_t(n) != FrameSize) return;
         const Frame& f = scan.frame;
         ModuleRequest request{
             f.command, f.index, {f.x, f.data[0], f.data[1], f.data[2], f.data[3]}};

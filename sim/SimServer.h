@@ -33,7 +33,7 @@ class SimServer {
         std::vector<uint8_t> bytes;
     };
 
-    Instant Now() const;
+    Instant Now();
     void ReadPty();
     void SiftPty();
     bool SiftNorlink();
@@ -50,6 +50,8 @@ class SimServer {
     std::optional<UdpPort> udp_;
     int signalFd_;
     Clock::time_point start_;
+    Clock::time_point offsetAt_{};
+    int64_t localOffsetMs_ = 0;
     VirtualModule module_;
     uint64_t requests_ = 0;
     std::vector<uint8_t> input_;
