@@ -149,6 +149,12 @@ void BuildFrame(uint8_t kind, uint8_t address, uint8_t Command, uint8_t Index,
         frame[c++] = d;
 }
 
+// The code as one byte. A code that does not fit would lose its high bits and could read as
+// success (256) or as another code's text, so it travels as 255, "unknown error code".
+uint8_t ErrByte(uint32_t error) {
+    return error <= 0xFF ? static_cast<uint8_t>(error) : 0xFF;
+}
+
 } // namespace
 
 const char* DriverLibraryName(uint8_t kind) {
@@ -228,7 +234,7 @@ void ModuleRequest(uint8_t kind, uint32_t handle, uint8_t address, uint8_t Comma
     uint32_t error = 0;
     const uint32_t r = DriverSend(kind, handle, frame, Reply, status, error);
     if (r != 0) error = r;
-    Err = static_cast<uint8_t>(error);
+    Err = ErrByte(error);
     if (error == 0) {
         D0 = static_cast<uint8_t>(status);
         D1 = static_cast<uint8_t>(Reply[0]);

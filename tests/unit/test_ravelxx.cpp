@@ -223,8 +223,11 @@ TEST_F(Binding, FailedRequestsZeroTheDataBytes) {
         {{/*result*/ 0, /*error*/ 4, 0, {1, 2, 3, 4}, {}}, 4},
         {{/*result*/ 5, /*error*/ 0, 0, {1, 2, 3, 4}, {}}, 5},
         {{/*result*/ 6, /*error*/ 2, 0, {1, 2, 3, 4}, {}}, 6}, // the result wins
-        {scripted::Fail(256), 0},                              // low 8 bits are 0
-        {scripted::Fail(0x1FF), 0xFF},
+        {scripted::Fail(255), 255},
+        // Wider codes never read as success or as another code: they travel as 255.
+        {scripted::Fail(256), 255},
+        {scripted::Fail(0x16A), 255}, // low byte 106 would read as a load failure
+        {scripted::Fail(0xFFFFFFFF), 255},
     };
     for (const Case& c : cases) {
         const uint32_t h = Open(ikComNorlink);
