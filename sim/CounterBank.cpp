@@ -75,11 +75,15 @@ void CounterBank::Capture() {
     captureFlags = static_cast<uint8_t>((1u << inputs_) - 1);
 }
 
-uint8_t CounterBank::RunBits() const {
+template <typename Flag> uint8_t CounterBank::Bits(Flag flag) const {
     uint8_t bits = 0;
     for (int k = 0; k < inputs_; ++k)
-        if (in_[k].running) bits |= uint8_t(1u << k);
+        if (flag(in_[k])) bits |= uint8_t(1u << k);
     return bits;
+}
+
+uint8_t CounterBank::RunBits() const {
+    return Bits([](const CounterInput& in) { return in.running; });
 }
 
 void CounterBank::SetRunBits(uint8_t bits) {
@@ -88,17 +92,11 @@ void CounterBank::SetRunBits(uint8_t bits) {
 }
 
 uint8_t CounterBank::CountOverflowBits() const {
-    uint8_t bits = 0;
-    for (int k = 0; k < inputs_; ++k)
-        if (in_[k].countOverflow) bits |= uint8_t(1u << k);
-    return bits;
+    return Bits([](const CounterInput& in) { return in.countOverflow; });
 }
 
 uint8_t CounterBank::TotalOverflowBits() const {
-    uint8_t bits = 0;
-    for (int k = 0; k < inputs_; ++k)
-        if (in_[k].totalOverflow) bits |= uint8_t(1u << k);
-    return bits;
+    return Bits([](const CounterInput& in) { return in.totalOverflow; });
 }
 
 uint64_t CounterBank::QuarterCurrent(int k) const {

@@ -72,6 +72,7 @@ class CounterBank {
     void ClearDerived(int64_t nowMs);
 
   private:
+    template <typename Flag> uint8_t Bits(Flag flag) const;
     void Pulse(CounterInput& in, uint32_t pulses, const MeterSettings& s, int64_t nowMs);
     void EndInterval(CounterInput& in, const MeterSettings& s, int64_t nowMs);
 

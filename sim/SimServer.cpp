@@ -25,6 +25,14 @@ void Log(bool verbose, const char* what, const std::vector<uint8_t>& bytes) {
     std::fprintf(stderr, "\n");
 }
 
+ModuleRequest RequestOf(const ravel::norlink::Frame& f) {
+    return ModuleRequest{f.command, f.index, {f.x, f.data[0], f.data[1], f.data[2], f.data[3]}};
+}
+
+RequestHead HeadOf(const ravel::norlink::Frame& f) {
+    return RequestHead{f.seq, f.address, f.command, f.index};
+}
+
 int64_t SystemMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::system_clock::now().time_since_epoch())
@@ -103,10 +111,8 @@ bool SimServer::SiftNorlink() {
     const size_t used = scan.kind == ScanKind::BadChecksum ? 1 : scan.length;
     if (scan.kind == ScanKind::Complete) {
         const Frame& f = scan.frame;
-        ModuleRequest request{
-            f.command, f.index, {f.x, f.data[0], f.data[1], f.data[2], f.data[3]}};
         Log(options_.verbose, "pty <", {input_.begin(), input_.begin() + FrameSize});
-        Serve(Protocol::Norlink, RequestHead{f.seq, f.address, f.command, f.index}, request, {});
+        Serve(Protocol::Norlink, HeadOf(f), RequestOf(f), {});
     }
     input_.erase(input_.begin(), input_.begin() + static_cast<ptrdiff_t>(used));
     return true;
@@ -161,10 +167,7 @@ void SimServer::ReadUdp() {
         const Scan scan = ScanFrame(bytes, RequestStart);
         if (scan.kind != ScanKind::Complete || size_t(n) != FrameSize) return;
         const Frame& f = scan.frame;
-        ModuleRequest request{
-            f.command, f.index, {f.x, f.data[0], f.data[1], f.data[2], f.data[3]}};
-        Serve(Protocol::Norlink, RequestHead{f.seq, f.address, f.command, f.index}, request,
-              std::move(out));
+        Serve(Protocol::Norlink, HeadOf(f), RequestOf(f), std::move(out));
     }
 }
 
