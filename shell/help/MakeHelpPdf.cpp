@@ -2,7 +2,6 @@
 // Usage: MakeHelpPdf <source.md> <output.pdf>; runs under the offscreen platform.
 #include <QFile>
 #include <QGuiApplication>
-#include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QTextDocument>
@@ -26,9 +25,8 @@ int main(int argc, char* argv[]) {
     QPdfWriter writer(QString::fromLocal8Bit(argv[2]));
     writer.setTitle("W_Velkor - Nápověda");
     writer.setCreator("W_Velkor");
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                     QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter));
-    document.setPageSize(writer.pageLayout().paintRectPixels(writer.resolution()).size());
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    // Unpaginated, so print() lays it out on the pages with margins and page numbers.
     document.print(&writer);
     return QFile::exists(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
 }
