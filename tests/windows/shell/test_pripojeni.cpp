@@ -215,6 +215,13 @@ class TestPripojeni : public QObject {
         QCOMPARE(Panel1(&dialog), QString());
     }
 
+    void enterInAnEditStartsNothing() {
+        Fixture f;
+        QTest::keyClick(Edit(&f.dialog, "Edit1"), Qt::Key_Return);
+        QVERIFY(scripted::Calls().empty());
+        QVERIFY(f.dialog.isVisible());
+    }
+
     void pickingAKindRefillsFromRecord() {
         Fixture f;
         Edit(&f.dialog, "Edit2")->setText("77");
