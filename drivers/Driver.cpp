@@ -28,6 +28,7 @@ constexpr size_t MaxIpText = 256;
 constexpr size_t RawCells = 1024;
 constexpr size_t PlainRequestCells = 8;
 constexpr uint32_t MaxHandle = 0xFFFF;
+constexpr size_t MaxLinks = 256;
 
 struct Link {
     std::unique_ptr<Line> line;
@@ -198,6 +199,7 @@ uint32_t InitSerial(uint32_t* handle, const LinePath& path, Framing framing) {
     return Guarded([&] {
         if (!handle) return Fail(ErrParam, "");
         if (path.code != Ok) return Fail(path.code, path.what);
+        if (Links().size() >= MaxLinks) return Fail(ErrOpen, W1250("příliš mnoho linek"));
         Link link;
         link.line = OpenSerialLine(path.path);
         if (!link.line) return Fail(ErrOpen, path.what);
@@ -212,6 +214,7 @@ uint32_t InitSerial(uint32_t* handle, const LinePath& path, Framing framing) {
 uint32_t InitLan(uint32_t* handle, const uintptr_t* params) {
     return Guarded([&] {
         if (!handle || !params) return Fail(ErrParam, "");
+        if (Links().size() >= MaxLinks) return Fail(ErrOpen, W1250("příliš mnoho linek"));
         const char* text = reinterpret_cast<const char*>(params[0]);
         if (!text || strnlen(text, MaxIpText + 1) > MaxIpText)
             return Fail(ErrParam, W1250("IP adresa"));
