@@ -4,11 +4,9 @@
 # program from its build directory. The virtual module stops when the program ends.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-"$top/build"}
-"$top/scripts/deps.sh"
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" --parallel
-bin="$build/bin"
+export BUILD_DIR=${BUILD_DIR:-"$top/build"}
+"$top/scripts/build.sh"
+bin="$BUILD_DIR/bin"
 
 coproc SIM { exec "$bin/velkor-sim" --pty --udp 127.0.0.1:5000; }
 sim_pid=$SIM_PID
