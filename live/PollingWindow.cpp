@@ -37,10 +37,14 @@ bool TPollingWindow::LinkReady() {
 
 bool TPollingWindow::Request(TModuleRequest& request) {
     SendRequest(*FData, FData->Handle, FAddress, request);
-    requestText_ = ResultText(FData->InterfaceType, request.Err);
+    FetchResultText(request.Err);
     if (request.Err == 0) return true;
     ShowRequestText();
     return false;
+}
+
+void TPollingWindow::FetchResultText(uint8_t code) {
+    requestText_ = ResultText(FData->InterfaceType, code);
 }
 
 void TPollingWindow::ShowRequestText() {

@@ -37,6 +37,8 @@ class TPollingWindow : public QDialog {
     // One request with the record's kind and handle and FAddress; the text of its result is
     // fetched after every request. A failure shows " " + that text and gives false.
     bool Request(TModuleRequest& request);
+    // The text of a result code, fetched as after a request, but with no request made.
+    void FetchResultText(uint8_t code);
     // " " + the text of the last request, after a completed poll.
     void ShowRequestText();
     // A whole one-request poll: LinkReady, Request, then show(reply) and the driver's text.

@@ -1,0 +1,106 @@
+#include "TStringGrid.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace {
+constexpr int GridLineWidth = 1;
+const QColor FixedLineColor = Qt::black;
+const QColor LineColor = QColor(192, 192, 192);
+
+int Offset(const std::vector<int>& sizes, int index) {
+    int offset = 0;
+    for (int i = 0; i < index; ++i)
+        offset += sizes[i] + GridLineWidth;
+    return offset;
+}
+} // namespace
+
+TStringGrid::TStringGrid(QWidget* parent, const char* name, int x, int y, int w, int h,
+                         std::vector<int> colWidths, std::vector<int> rowHeights, int fixedCols,
+                         int fixedRows)
+    : QWidget(parent), colWidths_(std::move(colWidths)), rowHeights_(std::move(rowHeights)),
+      fixedCols_(fixedCols), fixedRows_(fixedRows), cells_(colWidths_.size() * rowHeights_.size()),
+      selectedCol_(fixedCols), selectedRow_(fixedRows) {
+    setObjectName(name);
+    setGeometry(x, y, w, h);
+    const QPalette colours = palette();
+    FixedColor = colours.color(QPalette::Active, QPalette::Button);
+    Color = colours.color(QPalette::Active, QPalette::Base);
+}
+
+QString TStringGrid::Cells(int col, int row) const {
+    if (col < 0 || col >= ColCount() || row < 0 || row >= RowCount()) return {};
+    return cells_[size_t(row * ColCount() + col)];
+}
+
+void TStringGrid::SetCells(int col, int row, const QString& text) {
+    if (col < 0 || col >= ColCount() || row < 0 || row >= RowCount()) return;
+    cells_[size_t(row * ColCount() + col)] = text;
+    update(CellRect(col, row));
+}
+
+void TStringGrid::SetSelection(int col, int row) {
+    const QRect before = CellRect(selectedCol_, selectedRow_);
+    selectedCol_ = col;
+    selectedRow_ = row;
+    update(before);
+    update(CellRect(col, row));
+}
+
+QRect TStringGrid::CellRect(int col, int row) const {
+    if (col < 0 || col >= ColCount() || row < 0 || row >= RowCount()) return {};
+    return QRect(Offset(colWidths_, col), Offset(rowHeights_, row), colWidths_[size_t(col)],
+                 rowHeights_[size_t(row)]);
+}
+
+int TStringGrid::CellState(int col, int row) const {
+    if (col < fixedCols_ || row < fixedRows_) return gdFixed;
+    if (col != selectedCol_ || row != selectedRow_) return 0;
+    return hasFocus() ? gdSelected | gdFocused : gdSelected;
+}
+
+void TStringGrid::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.fillRect(event->rect(), Color);
+    for (int row = 0; row < RowCount(); ++row)
+        for (int col = 0; col < ColCount(); ++col)
+            if (event->rect().intersects(CellRect(col, row).adjusted(0, 0, 1, 1)))
+                DrawCell(painter, col, row);
+}
+
+// A selected cell without the focus is highlighted; the focused one is drawn as a normal cell.
+void TStringGrid::DrawCell(QPainter& painter, int col, int row) {
+    const QRect rect = CellRect(col, row);
+    const int state = CellState(col, row);
+    const bool highlight = (state & gdSelected) && !(state & gdFocused);
+    const QPalette::ColorGroup group = QPalette::Active;
+    painter.save();
+    painter.setClipRect(rect);
+    painter.setFont(font());
+    painter.setBrush(state & gdFixed ? FixedColor
+                     : highlight     ? palette().color(group, QPalette::Highlight)
+                                     : Color);
+    painter.setPen(
+        palette().color(group, highlight ? QPalette::HighlightedText : QPalette::WindowText));
+    canvas_ = &painter;
+    if (OnDrawCell) {
+        OnDrawCell(this, col, row, rect, state);
+    } else {
+        painter.fillRect(rect, painter.brush());
+        painter.drawText(rect.adjusted(2, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop,
+                         Cells(col, row));
+    }
+    canvas_ = nullptr;
+    painter.restore();
+    DrawLines(painter, col, row, rect);
+}
+
+// The lines right of and below the cell, black among the fixed cells.
+void TStringGrid::DrawLines(QPainter& painter, int col, int row, const QRect& rect) {
+    const QColor colour = CellState(col, row) & gdFixed ? FixedLineColor : LineColor;
+    painter.fillRect(rect.right() + 1, rect.top(), GridLineWidth, rect.height() + GridLineWidth,
+                     colour);
+    painter.fillRect(rect.left(), rect.bottom() + 1, rect.width() + GridLineWidth, GridLineWidth,
+                     colour);
+}
