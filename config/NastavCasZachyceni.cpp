@@ -62,7 +62,7 @@ constexpr uint16_t MaxYear = 2099;
 TNastavCasZachyt::TNastavCasZachyt(QWidget* owner)
     : TAreaDialog(owner, QStringLiteral(" Zachycení hodnot"), 357, 254, 50) {
     // Created in the tab order, CheckBox1 last.
-    Label1 = MakeLabel(this, "Label1", QStringLiteral("Zachycení"), 16, 20);
+    Label1 = MakeLabel(this, "Label1", QStringLiteral("Zachycení"), 12, 20);
     ComboBox1 = MakeList(this, "ComboBox1",
                          {QStringLiteral("externím pulsem (vstupy CNT3 resp. CNT7)"),
                           QStringLiteral("časové, jednorázově k danému datu a času"),
@@ -70,7 +70,7 @@ TNastavCasZachyt::TNastavCasZachyt(QWidget* owner)
                           QStringLiteral("časové, denně v daném čase"),
                           QStringLiteral("časové, měsíčně v daném dni a čase"),
                           QStringLiteral("časové, ročně v daném měsíci, dni a čase")},
-                         0, 80, 16, 261);
+                         0, 72, 16, 277);
     Label2 = MakeLabel(this, "Label2", QStringLiteral("Datum a čas zachycení"), 16, 88);
     // Left to right: hour, minute, second, then day, month, year.
     Label3 = MakeLabel(this, "Label3", QStringLiteral("rok"), 298, EditLabelTop);

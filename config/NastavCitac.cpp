@@ -153,6 +153,8 @@ TImpulseNumber ParseImpulseNumber(std::string_view text) {
 
 TForm5::TForm5(QWidget* owner)
     : TAreaDialog(owner, QStringLiteral(" Nastavení čítačů"), 760, 333, 50) {
+    // The columns are as narrow as the form resource made them for its smaller font.
+    setFont(FormFont(9));
     for (int k = 0; k < Inputs; ++k) {
         const int number = k < FourInputs ? k + 1 : k + 2;
         InputLabel[k] =
