@@ -105,6 +105,8 @@ std::string DecimalSeparator() {
 TForm6::TForm6(QWidget* owner)
     : TPollingWindow(owner, QString::fromUtf8(" Okamžité hodnoty čítačů"), 1001, 323, 5, false),
       separator_(DecimalSeparator()) {
+    // The columns and buttons are as narrow as the form resource made them for its font.
+    setFont(FormFont(9));
     BuildGrid();
     BuildCommonGroup();
     BuildIndividualGroup();
@@ -204,8 +206,7 @@ void TForm6::StringGrid1DrawCell(TStringGrid* sender, int col, int row, const QR
                                  int /*state*/) {
     QPainter* canvas = sender->Canvas();
     canvas->fillRect(rect, canvas->brush());
-    canvas->drawText(rect.adjusted(2, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                     sender->Cells(col, row));
+    DrawWordBreakText(*canvas, rect.adjusted(2, 2, -2, -2), sender->Cells(col, row));
 }
 
 // The timer is off while a connected tick works, so ticks never pile up behind its requests

@@ -1,5 +1,6 @@
 #include "TStringGrid.h"
 
+#include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -8,6 +9,18 @@ constexpr int GridLineWidth = 1;
 const QColor FixedLineColor = Qt::black;
 const QColor LineColor = QColor(192, 192, 192);
 
+// The end of the longest run from first that fits the width and ends at a blank or at the
+// end; at least one word.
+qsizetype LineEnd(const QFontMetrics& metrics, const QString& text, qsizetype first, int width) {
+    qsizetype end = -1;
+    for (qsizetype i = first + 1; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != ' ') continue;
+        if (end >= 0 && metrics.horizontalAdvance(text.mid(first, i - first)) > width) break;
+        end = i;
+    }
+    return end;
+}
+
 int Offset(const std::vector<int>& sizes, int index) {
     int offset = 0;
     for (int i = 0; i < index; ++i)
@@ -15,6 +28,22 @@ int Offset(const std::vector<int>& sizes, int index) {
     return offset;
 }
 } // namespace
+
+void DrawWordBreakText(QPainter& canvas, const QRect& rect, const QString& text) {
+    const QFontMetrics metrics(canvas.font());
+    canvas.save();
+    canvas.setClipRect(rect, Qt::IntersectClip);
+    qsizetype first = 0;
+    for (int top = rect.top(); first < text.size() && top <= rect.bottom();
+         top += metrics.height()) {
+        const qsizetype end = LineEnd(metrics, text, first, rect.width());
+        canvas.drawText(rect.left(), top + metrics.ascent(), text.mid(first, end - first));
+        first = end;
+        while (first < text.size() && text[first] == ' ')
+            ++first;
+    }
+    canvas.restore();
+}
 
 TStringGrid::TStringGrid(QWidget* parent, const char* name, int x, int y, int w, int h,
                          std::vector<int> colWidths, std::vector<int> rowHeights, int fixedCols,

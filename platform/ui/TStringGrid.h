@@ -12,6 +12,11 @@
 
 class QPainter;
 
+// Text drawn as the Windows DrawText with DT_WORDBREAK: from the top left of the rectangle,
+// lines broken only at blanks where the next word would not fit (a longer word stays whole),
+// the blanks at a break dropped, everything clipped to the rectangle.
+void DrawWordBreakText(QPainter& canvas, const QRect& rect, const QString& text);
+
 class TStringGrid : public QWidget {
     Q_OBJECT
   public:
