@@ -9,6 +9,7 @@
 #include <map>
 
 #include "Commands.h"
+#include "CounterLog.h"
 #include "OkamCNT.h"
 #include "ScriptedDriver.h"
 #include "TStatusBar.h"
@@ -60,54 +61,9 @@ inline QStringList FrameTexts(size_t first = 0, int count = -1) {
     return texts;
 }
 
-// Rows 1 to 8 of a column.
-inline QStringList Column(const TStringGrid* grid, int col) {
-    QStringList cells;
-    for (int row = 1; row < grid->RowCount(); ++row)
-        cells << grid->Cells(col, row);
-    return cells;
-}
-
-struct Tick {
-    QString status;
-    size_t frames = 0; // requests sent by the time of the text
-    QList<QStringList> columns;
-};
-
-// Every text set on status panel 0 of the window, with what stood around it then.
-class TickLog {
+class TickLog : public GridLog {
   public:
-    explicit TickLog(TForm6* form) {
-        QObject::connect(form->StatusBar1, &TStatusBar::textSet, form->StatusBar1,
-                         [this, form](int panel, const QString& text) {
-                             if (panel != 0) return;
-                             Tick tick{text, scripted::Frames().size(), {}};
-                             for (int col = 0; col < form->StringGrid1->ColCount(); ++col)
-                                 tick.columns << Column(form->StringGrid1, col);
-                             ticks_ << tick;
-                         });
-    }
-    int Size() const { return int(ticks_.size()); }
-    const Tick& At(int i) const { return ticks_.at(i); }
-    QStringList Texts() const {
-        QStringList texts;
-        for (const Tick& t : ticks_)
-            texts << t.status;
-        return texts;
-    }
-    // Requests made by each tick among the first n, as digits ("1102...").
-    QString RequestsPerTick(int n) const {
-        QString digits;
-        size_t before = 0;
-        for (int i = 0; i < n && i < Size(); ++i) {
-            digits += QString::number(ticks_[i].frames - before);
-            before = ticks_[i].frames;
-        }
-        return digits;
-    }
-
-  private:
-    QList<Tick> ticks_;
+    explicit TickLog(TForm6* form) : GridLog(form, [] { return scripted::Frames().size(); }) {}
 };
 
 } // namespace cnttest
