@@ -17,37 +17,17 @@
 #include "Settings.h"
 #include "TStatusBar.h"
 
-// The windows of the menu, each opened once its unit is built.
-#if __has_include("NastavAdr.h")
+// The windows of the menu.
 #include "NastavAdr.h"
-#endif
-#if __has_include("NastavCitac.h")
-#include "NastavCitac.h"
-#endif
-#if __has_include("RTC.h")
-#include "RTC.h"
-#endif
-#if __has_include("NastavDIN.h")
-#include "NastavDIN.h"
-#endif
-#if __has_include("NastavCasZachyceni.h")
 #include "NastavCasZachyceni.h"
-#endif
-#if __has_include("RestartModulu.h")
-#include "RestartModulu.h"
-#endif
-#if __has_include("OkamCNT.h")
+#include "NastavCitac.h"
+#include "NastavDIN.h"
 #include "OkamCNT.h"
-#endif
-#if __has_include("OkamDIN.h")
 #include "OkamDIN.h"
-#endif
-#if __has_include("OkamDOUT.h")
 #include "OkamDOUT.h"
-#endif
-#if __has_include("StatReg.h")
+#include "RTC.h"
+#include "RestartModulu.h"
 #include "StatReg.h"
-#endif
 
 namespace {
 
@@ -182,63 +162,43 @@ void TForm1::ShowModule() {
 }
 
 void TForm1::AdresaRychlost1Click() {
-#if __has_include("NastavAdr.h")
     OpenWindow<TForm12>();
-#endif
 }
 
 void TForm1::NastavAIN1Click() {
-#if __has_include("NastavCitac.h")
     OpenWindow<TForm5>();
-#endif
 }
 
 void TForm1::HodinovobvodRTC1Click() {
-#if __has_include("RTC.h")
     OpenWindow<TForm3>();
-#endif
 }
 
 void TForm1::NastavDIO1Click() {
-#if __has_include("NastavDIN.h")
     OpenWindow<TFormNastavDIN>();
-#endif
 }
 
 void TForm1::asovzachycen1Click() {
-#if __has_include("NastavCasZachyceni.h")
     OpenWindow<TNastavCasZachyt>();
-#endif
 }
 
 void TForm1::R1Click() {
-#if __has_include("RestartModulu.h")
     OpenWindow<TFormRestartModulu>();
-#endif
 }
 
 void TForm1::OkamAIN2Click() {
-#if __has_include("OkamCNT.h")
     OpenWindow<TForm6>();
-#endif
 }
 
 void TForm1::OkamDIN2Click() {
-#if __has_include("OkamDIN.h")
     OpenWindow<TForm11>();
-#endif
 }
 
 void TForm1::OkamDOUT1Click() {
-#if __has_include("OkamDOUT.h")
     OpenWindow<TForm9>();
-#endif
 }
 
 void TForm1::Statusregistr1Click() {
-#if __has_include("StatReg.h")
     OpenWindow<TForm15>();
-#endif
 }
 
 void TForm1::Konec2Click() {

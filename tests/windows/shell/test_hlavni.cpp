@@ -65,39 +65,19 @@ QRect ItemRect(TForm1& w, const char* name) {
     return {};
 }
 
-// The menu items whose windows exist in this build.
+// The menu items that open a window.
 QStringList Built() {
     QStringList built = {"Oprogramu1"};
-#if __has_include("NastavAdr.h")
     built << "AdresaRychlost1";
-#endif
-#if __has_include("NastavCitac.h")
     built << "NastavAIN1";
-#endif
-#if __has_include("RTC.h")
     built << "HodinovobvodRTC1";
-#endif
-#if __has_include("NastavDIN.h")
     built << "NastavDIO1";
-#endif
-#if __has_include("NastavCasZachyceni.h")
     built << "asovzachycen1";
-#endif
-#if __has_include("RestartModulu.h")
     built << "R1";
-#endif
-#if __has_include("OkamCNT.h")
     built << "OkamAIN2";
-#endif
-#if __has_include("OkamDIN.h")
     built << "OkamDIN2";
-#endif
-#if __has_include("OkamDOUT.h")
     built << "OkamDOUT1";
-#endif
-#if __has_include("StatReg.h")
     built << "Statusregistr1";
-#endif
     return built;
 }
 
