@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "CounterTest.h"
@@ -21,12 +22,14 @@ const QString NotConnected = QString::fromUtf8(NotConnectedText);
 struct Hold {
     int milliseconds;
     QString status; // status panel 0 when the pause began
+    bool timerOn;   // the window's timer then
 };
 QList<Hold> holds;
-QWidget* holding = nullptr;
+TForm6* holding = nullptr;
 
 void RecordHold(int milliseconds) {
-    holds << Hold{milliseconds, holding ? Status(holding) : QString()};
+    holds << Hold{milliseconds, holding ? Status(holding) : QString(),
+                  holding && holding->Timer1->isActive()};
 }
 
 // Eight writes of zero, to base + 0 .. base + 7.
@@ -184,6 +187,9 @@ class TestOkamCNTCommands : public QObject {
         QTest::newRow("Stop input 0 from 0x05")
             << Metering8 << "Button10" << 0 << true << "" << 0x05u << Split("R 70|W 70 04 00 00 00")
             << " Čítač zastaven";
+        QTest::newRow("Stop a stopped counter")
+            << Metering8 << "Button10" << 0 << true << "" << 0x04u << Split("R 70|W 70 04 00 00 00")
+            << " Čítač zastaven";
         QTest::newRow("Stop input 7 from 0xFF")
             << Metering8 << "Button10" << 7 << true << "" << 0xFFu << Split("R 70|W 70 7F 00 00 00")
             << " Čítač zastaven";
@@ -217,6 +223,9 @@ class TestOkamCNTCommands : public QObject {
         QCOMPARE(holds.size(), 1);
         QCOMPARE(holds[0].milliseconds, 1000);
         QCOMPARE(holds[0].status, done);
+        // A tick works with the timer off and switches it on again when it ends.
+        QVERIFY(!holds[0].timerOn);
+        QVERIFY(form_->Timer1->isActive());
         QVERIFY(!AnyFlag());
         QCOMPARE(form_->Edit1->text(), entry);
         for (const scripted::Frame& f : scripted::Frames())
