@@ -37,6 +37,9 @@ QString Status(QWidget* root, int panel = 0);
 class StatusLog {
   public:
     explicit StatusLog(QWidget* root, int panel = 0);
+    ~StatusLog() { QObject::disconnect(connection_); }
+    StatusLog(const StatusLog&) = delete;
+    StatusLog& operator=(const StatusLog&) = delete;
     QStringList Texts() const { return texts_; }
     void Clear() { texts_.clear(); }
 
