@@ -16,7 +16,7 @@
 namespace sim {
 
 struct ModuleSettings {
-    std::string model = "VLK8C30A"; // identification parts 0 and 1
+    std::string model = "VLK8C30A"; // identification replies 0 and 1
     std::string version = "1.00";   // identification part 2
     uint8_t address = 1;
     uint8_t protocol = 0; // configuration byte 59: 0 Norlink-2, 1 Modbus RTU
