@@ -23,17 +23,8 @@ const QString RestartRequest =
     RequestText(CmdWriteIoRegister, RegRestart, 0, Guard.D1, Guard.D2, Guard.D3, Guard.D4);
 } // namespace
 
-class TestRestart : public QObject {
+class TestRestart : public WindowCase<TFormRestartModulu> {
     Q_OBJECT
-
-    std::unique_ptr<TData> data_;
-    std::unique_ptr<TFormRestartModulu> form_;
-
-    void Open() {
-        form_ = std::make_unique<TFormRestartModulu>();
-        form_->FData = data_.get();
-        form_->show();
-    }
 
   private slots:
     void init() { data_ = NewRecord(); }

@@ -21,18 +21,8 @@ const QStringList InputLabels = {"Label33", "Label34", "Label35", "Label36",
 const QString NotConnected = QString::fromUtf8(NotConnectedText);
 } // namespace
 
-class TestOkamDIN : public QObject {
+class TestOkamDIN : public WindowCase<TForm11> {
     Q_OBJECT
-
-    std::unique_ptr<TData> data_;
-    std::unique_ptr<TForm11> form_;
-
-    // A window on the record, shown as the main window shows it.
-    void Open() {
-        form_ = std::make_unique<TForm11>();
-        form_->FData = data_.get();
-        form_->show();
-    }
 
   private slots:
     void init() { data_ = NewRecord(); }

@@ -26,17 +26,9 @@ QByteArray DataBytes(const scripted::Frame& f) {
 }
 } // namespace
 
-class TestOkamDOUT : public QObject {
+class TestOkamDOUT : public WindowCase<TForm9> {
     Q_OBJECT
 
-    std::unique_ptr<TData> data_;
-    std::unique_ptr<TForm9> form_;
-
-    void Open() {
-        form_ = std::make_unique<TForm9>();
-        form_->FData = data_.get();
-        form_->show();
-    }
     void Tick(int output) {
         QTest::mouseClick(form_->CheckBoxes[size_t(output)], Qt::LeftButton, {}, QPoint(6, 8));
     }

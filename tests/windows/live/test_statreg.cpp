@@ -35,18 +35,11 @@ struct FakeRegister {
 };
 } // namespace
 
-class TestStatReg : public QObject {
+class TestStatReg : public WindowCase<TForm15> {
     Q_OBJECT
 
-    std::unique_ptr<TData> data_;
-    std::unique_ptr<TForm15> form_;
     std::shared_ptr<FakeRegister> module_;
 
-    void Open() {
-        form_ = std::make_unique<TForm15>();
-        form_->FData = data_.get();
-        form_->show();
-    }
     // A connected window whose module holds the value in its status register.
     void OpenOn(uint32_t value) {
         Connect(*data_);

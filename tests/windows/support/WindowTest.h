@@ -33,6 +33,20 @@ template <typename W> W* Child(QWidget* root, const char* name) {
 void Click(QWidget* root, const char* buttonName);
 QString Status(QWidget* root, int panel = 0);
 
+// The fixture of a window test: a record per test and the window under test, shown with
+// the record as its FData.
+template <typename W> class WindowCase : public QObject {
+  protected:
+    std::unique_ptr<TData> data_;
+    std::unique_ptr<W> form_;
+
+    void Open() {
+        form_ = std::make_unique<W>();
+        form_->FData = data_.get();
+        form_->show();
+    }
+};
+
 // Records every text set on panel 0 of a window's status bar, in order.
 class StatusLog {
   public:
