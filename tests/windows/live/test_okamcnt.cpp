@@ -14,6 +14,7 @@
 
 #include "CounterTest.h"
 #include "CounterTexts.h"
+#include "LinkDown.h"
 #include "QtText.h"
 #include "Request.h"
 
@@ -413,26 +414,17 @@ class TestOkamCNT : public QObject {
         QCOMPARE(log.At(18).columns[5][0], QString("12,005000000"));
     }
 
-    void notConnected_data() {
-        QTest::addColumn<int>("connected");
-        QTest::addColumn<int>("handle");
-        QTest::newRow("flag cleared") << 0 << 1;
-        QTest::newRow("no handle") << 1 << 0;
-    }
+    void notConnected_data() { linkdown::AddRows(); }
     // The link goes down under the open window: the text on every tick, nothing sent, the
     // cells as they were.
     void notConnected() {
-        QFETCH(int, connected);
-        QFETCH(int, handle);
         Connect(*data_);
         module_.Registers[0x40] = 0xFF;
         module_.Install();
         Open();
         TickLog log(form_.get());
         QTRY_VERIFY(log.Size() >= 1);
-        const uint32_t openHandle = data_->Handle;
-        data_->Connected = uint8_t(connected);
-        data_->Handle = uint32_t(handle);
+        const linkdown::TakenDown down(*data_);
         const size_t sent = scripted::Frames().size();
         const int from = log.Size();
         QTRY_VERIFY(log.Size() >= from + 3);
@@ -443,7 +435,6 @@ class TestOkamCNT : public QObject {
         QCOMPARE(log.At(from - 1).columns[1][0], QString("1"));
         QCOMPARE(scripted::Frames().size(), sent);
         QVERIFY(form_->Timer1->isActive());
-        data_->Handle = openHandle;
     }
 
     void neverConnected() {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Commands.h"
+#include "LinkDown.h"
 #include "LiveTest.h"
 #include "OkamDIN.h"
 #include "QtText.h"
@@ -154,25 +155,16 @@ class TestOkamDIN : public WindowCase<TForm11> {
         QVERIFY(form_->isVisible());
     }
 
-    void notConnected_data() {
-        QTest::addColumn<int>("connected");
-        QTest::addColumn<int>("handle");
-        QTest::newRow("flag cleared") << 0 << 1;
-        QTest::newRow("no handle") << 1 << 0;
-    }
+    void notConnected_data() { linkdown::AddRows(); }
     // The link goes down under an open window: the text on every tick, nothing sent, the
     // states as they were.
     void notConnected() {
-        QFETCH(int, connected);
-        QFETCH(int, handle);
         Connect(*data_);
         scripted::QueueReply(scripted::Ok(0x81));
         Open();
         TickLog log(form_.get(), InputLabels);
         QTRY_VERIFY(log.Size() >= 1);
-        const uint32_t openHandle = data_->Handle;
-        data_->Connected = uint8_t(connected);
-        data_->Handle = uint32_t(handle);
+        const linkdown::TakenDown down(*data_);
         const size_t sent = scripted::Frames().size();
         const int before = log.Size();
         QTRY_VERIFY(log.Size() >= before + 3);
@@ -182,7 +174,6 @@ class TestOkamDIN : public WindowCase<TForm11> {
         }
         QCOMPARE(scripted::Frames().size(), sent);
         QCOMPARE(scripted::CallsOf("Error").size(), sent);
-        data_->Handle = openHandle;
     }
 
     void neverConnected() {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Commands.h"
+#include "LinkDown.h"
 #include "OkamDOUT.h"
 #include "QtText.h"
 #include "Request.h"
@@ -140,25 +141,15 @@ class TestOkamDOUT : public WindowCase<TForm9> {
         QCOMPARE(scripted::Frames()[0].Address(), uint8_t(4));
     }
 
-    void notConnected_data() {
-        QTest::addColumn<int>("connected");
-        QTest::addColumn<int>("handle");
-        QTest::newRow("flag cleared") << 0 << 1;
-        QTest::newRow("no handle") << 1 << 0;
-    }
+    void notConnected_data() { linkdown::AddRows(); }
     void notConnected() {
-        QFETCH(int, connected);
-        QFETCH(int, handle);
         Connect(*data_);
-        const uint32_t openHandle = data_->Handle;
-        data_->Connected = uint8_t(connected);
-        data_->Handle = uint32_t(handle);
+        const linkdown::TakenDown down(*data_);
         Open();
         Tick(0);
         Click(form_.get(), "Button1");
         QCOMPARE(Status(form_.get()), NotConnected);
         QVERIFY(scripted::Calls().empty());
-        data_->Handle = openHandle;
     }
 
     void noRecord() {
