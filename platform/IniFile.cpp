@@ -1,6 +1,5 @@
 #include "IniFile.h"
 
-#include <atomic>
 #include <cerrno>
 #include <optional>
 #include <stdexcept>
@@ -8,11 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "Cp1250.h"
+#include "FileRewrite.h"
 
 namespace platform {
 namespace {
@@ -104,26 +100,6 @@ Place Locate(std::string_view text, const std::vector<Line>& lines, const std::s
     return place;
 }
 
-// The whole file; nullopt with errno set when it cannot be read.
-std::optional<std::string> ReadWhole(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::string text;
-    char chunk[65536];
-    for (;;) {
-        const ssize_t got = read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            const int error = errno;
-            close(fd);
-            errno = error;
-            if (got < 0) return std::nullopt;
-            return text;
-        }
-        text.append(chunk, static_cast<size_t>(got));
-    }
-}
-
 // The file's own line ending, taken from its first line; CRLF for a file without one.
 std::string LineEnding(std::string_view text) {
     const size_t newline = text.find('\n');
@@ -161,41 +137,6 @@ std::string WithKey(const std::string& text, const std::string& section, const s
     return result;
 }
 
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t done = write(fd, data.data(), data.size());
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) return false;
-        data.remove_prefix(static_cast<size_t>(done));
-    }
-    return true;
-}
-
-// A new file beside the target, created exclusively so that no other file is touched.
-int CreateBeside(const std::string& target, std::string& tempPath) {
-    static std::atomic<unsigned> serial{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = target + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(serial++);
-        const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-
-// Writes the text to a temporary file and renames it over the target, so the target holds
-// either its old or its new text, never a part.
-bool ReplaceAtomically(const std::string& target, std::string_view text,
-                       std::optional<mode_t> mode) {
-    std::string tempPath;
-    const int fd = CreateBeside(target, tempPath);
-    if (fd < 0) return false;
-    bool ok = (!mode || fchmod(fd, *mode) == 0) && WriteAll(fd, text) && fsync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
-    ok = ok && rename(tempPath.c_str(), target.c_str()) == 0;
-    if (!ok) unlink(tempPath.c_str());
-    return ok;
-}
-
 bool HasLineBreak(const std::string& text) {
     return text.find_first_of("\r\n") != std::string::npos;
 }
@@ -206,7 +147,7 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {}
 
 std::string IniFile::ReadString(const std::string& section, const std::string& key,
                                 const std::string& def) const {
-    const std::optional<std::string> text = ReadWhole(path_);
+    const std::optional<std::string> text = ReadWholeFile(path_);
     if (!text) return def;
     const Place place = Locate(*text, SplitLines(*text), section, key);
     if (!place.key) return def;
@@ -218,19 +159,12 @@ void IniFile::WriteString(const std::string& section, const std::string& key,
     const std::runtime_error failure("Unable to write to " + path_);
     // A line break would split the key and change what the file says.
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) throw failure;
-    std::optional<std::string> text = ReadWhole(path_);
-    std::optional<mode_t> mode;
-    if (text) {
-        struct stat info {};
-        if (stat(path_.c_str(), &info) != 0) throw failure;
-        mode = info.st_mode & 07777;
-    } else if (errno == ENOENT) {
-        text.emplace();
-    } else {
-        // Unreadable: rewriting it would lose what it holds.
-        throw failure;
-    }
-    if (!ReplaceAtomically(path_, WithKey(*text, section, key, value), mode)) throw failure;
+    const std::optional<std::string> target = FollowLinks(path_);
+    if (!target) throw failure;
+    const std::optional<std::string> text = ReadWholeFile(*target);
+    // Unreadable: rewriting it would lose what it holds.
+    if (!text && errno != ENOENT) throw failure;
+    if (!RewriteFile(*target, text, WithKey(text.value_or(""), section, key, value))) throw failure;
 }
 
 } // namespace platform

@@ -7,7 +7,7 @@
 namespace platform {
 
 class IniFile {
-public:
+  public:
     explicit IniFile(std::string path);
 
     const std::string& FileName() const { return path_; }
@@ -19,12 +19,12 @@ public:
                            const std::string& def) const;
 
     // Rewrites only this key's line (or adds the key, or the section with the key) and keeps
-    // every other byte of the file. The file is replaced atomically. A failed write throws
-    // std::runtime_error("Unable to write to <path>").
-    void WriteString(const std::string& section, const std::string& key,
-                     const std::string& value);
+    // every other byte of the file, through symbolic links, keeping mode and owner. A file
+    // without write permission (for root: without any write bit) is not written. A failed write
+    // throws std::runtime_error("Unable to write to <path>").
+    void WriteString(const std::string& section, const std::string& key, const std::string& value);
 
-private:
+  private:
     std::string path_;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
@@ -177,12 +178,152 @@ TEST_F(IniFileTest, FailedWriteKeepsTheOldFile) {
     EXPECT_EQ(dir.EntryCount(), 1);
 }
 
-TEST_F(IniFileTest, FailedWriteInAReadOnlyDirectory) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
-    const std::string before = "[S]\nk=1\n";
-    dir.Write("test.ini", before);
-    ASSERT_EQ(chmod(dir.Path().c_str(), 0500), 0);
+namespace {
+
+struct stat StatOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+    return info;
+}
+
+// A name so long that no temporary file can be named beside it: the file is written in place.
+const std::string LongName = std::string(244, 'n') + ".ini";
+
+} // namespace
+
+// The byte-keeping rules hold however the file is written.
+TEST_F(IniFileTest, WritesOnlyItsKeyAlsoInPlace) {
+    const WriteCase cases[] = {
+        {"shorter", "[S]\nk=a long old value\nj=2\n", "[S]\nk=v\nj=2\n"},
+        {"same length", "[S]\nk=w\nj=2\n", "[S]\nk=v\nj=2\n"},
+        {"longer", "[S]\nk=\nj=2\n", "[S]\nk=v\nj=2\n"},
+        {"added section", "[T]\r\nx=1\r\n", "[T]\r\nx=1\r\n[S]\r\nk=v\r\n"},
+        {"binary bytes stay", "\x00\xFF\n[S]\nk=1\n\xFE\xFD"s, "\x00\xFF\n[S]\nk=v\n\xFE\xFD"s},
+    };
+    for (const WriteCase& c : cases) {
+        dir.Write(LongName, c.before);
+        const ino_t inode = StatOf(dir.File(LongName)).st_ino;
+        IniFile(dir.File(LongName)).WriteString("S", "k", "v");
+        EXPECT_EQ(dir.Read(LongName), c.after) << c.what;
+        EXPECT_EQ(StatOf(dir.File(LongName)).st_ino, inode) << c.what << ": written in place";
+        EXPECT_EQ(dir.EntryCount(), 1) << c.what;
+    }
+}
+
+// A file without any write bit is read-only for every user, root included.
+TEST_F(IniFileTest, ReadOnlyFileIsAFailedWrite) {
+    const std::string before = "[S]\r\nAdresa=0x9\r\n";
+    for (const mode_t mode : {0444, 0400, 0555, 0000}) {
+        dir.Write("test.ini", before);
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+        const ino_t inode = StatOf(path).st_ino;
+        ExpectWriteFails(path);
+        EXPECT_EQ(StatOf(path).st_ino, inode) << std::oct << mode;
+        EXPECT_EQ(StatOf(path).st_mode & 07777, mode) << std::oct << mode;
+        chmod(path.c_str(), 0600);
+        EXPECT_EQ(dir.Read("test.ini"), before) << std::oct << mode;
+        EXPECT_EQ(dir.EntryCount(), 1) << std::oct << mode;
+        unlink(path.c_str());
+    }
+}
+
+// Written through a symbolic link, the target gets the key and the link stays a link.
+TEST_F(IniFileTest, SymbolicLinkIsFollowed) {
+    TempDir elsewhere;
+    ASSERT_EQ(mkdir(elsewhere.File("sub").c_str(), 0700), 0);
+    const struct {
+        const char* what;
+        std::string link; // what the link says
+        std::string target;
+        bool chained; // test.ini -> chain -> link
+    } cases[] = {
+        {"absolute", elsewhere.File("real.ini"), elsewhere.File("real.ini"), false},
+        {"relative", "../" + elsewhere.Path().substr(elsewhere.Path().rfind('/') + 1) + "/real.ini",
+         elsewhere.File("real.ini"), false},
+        {"chain of links", elsewhere.File("link"), elsewhere.File("sub/real.ini"), true},
+    };
+    for (const auto& c : cases) {
+        elsewhere.Write("real.ini", "[S]\nk=1\n");
+        elsewhere.Write("sub/real.ini", "[S]\nk=1\n");
+        ASSERT_EQ(chmod(c.target.c_str(), 0604), 0);
+        if (c.chained) {
+            ASSERT_EQ(symlink("sub/real.ini", elsewhere.File("link").c_str()), 0);
+        }
+        ASSERT_EQ(symlink(c.link.c_str(), path.c_str()), 0) << c.what;
+        const ino_t inode = StatOf(c.target).st_ino;
+        IniFile(path).WriteString("S", "k", "v");
+        EXPECT_EQ(IniFile(path).ReadString("S", "k", "DEF"), "v") << c.what;
+        EXPECT_TRUE(S_ISLNK(StatOf(path).st_mode)) << c.what;
+        char text[PATH_MAX] = {};
+        EXPECT_EQ(readlink(path.c_str(), text, sizeof text - 1), ssize_t(c.link.size()));
+        EXPECT_EQ(text, c.link) << c.what;
+        EXPECT_EQ(StatOf(c.target).st_mode & 07777, 0604u) << c.what;
+        EXPECT_NE(StatOf(c.target).st_ino, inode) << c.what << ": replaced in its own folder";
+        EXPECT_EQ(dir.EntryCount(), 1) << c.what;
+        EXPECT_EQ(elsewhere.EntryCount(), c.chained ? 3 : 2) << c.what;
+        unlink(path.c_str());
+        unlink(elsewhere.File("link").c_str());
+    }
+}
+
+TEST_F(IniFileTest, SymbolicLinkToNothingCreatesItsTarget) {
+    TempDir elsewhere;
+    ASSERT_EQ(symlink(elsewhere.File("new.ini").c_str(), path.c_str()), 0);
+    IniFile(path).WriteString("S", "k", "v");
+    EXPECT_EQ(elsewhere.Read("new.ini"), "[S]\r\nk=v\r\n");
+    EXPECT_TRUE(S_ISLNK(StatOf(path).st_mode));
+}
+
+TEST_F(IniFileTest, FailedWriteThroughALink) {
+    TempDir elsewhere;
+    elsewhere.Write("real.ini", "[S]\nk=1\n");
+    ASSERT_EQ(chmod(elsewhere.File("real.ini").c_str(), 0444), 0);
+    ASSERT_EQ(symlink(elsewhere.File("real.ini").c_str(), path.c_str()), 0);
     ExpectWriteFails(path);
-    chmod(dir.Path().c_str(), 0700);
-    EXPECT_EQ(dir.Read("test.ini"), before);
+    EXPECT_EQ(elsewhere.Read("real.ini"), "[S]\nk=1\n");
+    unlink(path.c_str());
+    ASSERT_EQ(symlink("loop.ini", dir.File("loop.ini").c_str()), 0);
+    ExpectWriteFails(dir.File("loop.ini"));
+    ASSERT_EQ(symlink(elsewhere.File("missing/new.ini").c_str(), path.c_str()), 0);
+    ExpectWriteFails(path);
+}
+
+// Where no temporary file can be made beside a writable file, the file is written in place.
+// A folder without write permission does that for a user; as root the replace still works.
+TEST_F(IniFileTest, WritableFileInAFolderThatRefusesNewFiles) {
+    const std::string before = "[S]\nk=1\nAdresa=0x9\n";
+    const std::string after = "[S]\nk=v\nAdresa=0x9\n";
+    const struct {
+        const char* what;
+        std::string name;
+        mode_t folder;
+    } cases[] = {{"read-only folder", "test.ini", 0500}, {"long name", LongName, 0700}};
+    for (const auto& c : cases) {
+        dir.Write(c.name, before);
+        ASSERT_EQ(chmod(dir.File(c.name).c_str(), 0620), 0);
+        ASSERT_EQ(chmod(dir.Path().c_str(), c.folder), 0);
+        IniFile(dir.File(c.name)).WriteString("S", "k", "v");
+        ASSERT_EQ(chmod(dir.Path().c_str(), 0700), 0);
+        EXPECT_EQ(dir.Read(c.name), after) << c.what;
+        EXPECT_EQ(StatOf(dir.File(c.name)).st_mode & 07777, 0620u) << c.what;
+        EXPECT_EQ(dir.EntryCount(), 1) << c.what;
+        unlink(dir.File(c.name).c_str());
+    }
+}
+
+// The file keeps its owner and group. Root gives it a stranger's; a user keeps its own.
+TEST_F(IniFileTest, WriteKeepsTheOwner) {
+    const uid_t owner = geteuid() == 0 ? 4321 : geteuid();
+    const gid_t group = geteuid() == 0 ? 4322 : getegid();
+    for (const std::string& name : {"test.ini"s, LongName}) {
+        dir.Write(name, "[S]\nk=1\n");
+        ASSERT_EQ(chmod(dir.File(name).c_str(), 0664), 0);
+        ASSERT_EQ(chown(dir.File(name).c_str(), owner, group), 0);
+        IniFile(dir.File(name)).WriteString("S", "k", "2");
+        const struct stat info = StatOf(dir.File(name));
+        EXPECT_EQ(info.st_uid, owner) << name.size();
+        EXPECT_EQ(info.st_gid, group) << name.size();
+        EXPECT_EQ(info.st_mode & 07777, 0664u) << name.size();
+        EXPECT_EQ(dir.Read(name), "[S]\nk=2\n");
+    }
 }
