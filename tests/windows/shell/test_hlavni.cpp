@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -371,9 +372,43 @@ class TestHlavni : public QObject {
         QCOMPARE(read.ComPort, uint8_t(4));
     }
 
-    // The error is shown before the link is closed, and the close still finishes.
+    // A user keeps the INI file elsewhere and links it beside the program.
+    void closeWritesThroughALinkedIni() {
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath("W_Velkor.ini");
+        QVERIFY(QFile::link(target, IniPath()));
+        {
+            TForm1 w;
+            w.FData->ComPort = 3;
+            w.close();
+        }
+        QCOMPARE(QFileInfo(IniPath()).symLinkTarget(), target);
+        TData read{};
+        InitData(&read);
+        QVERIFY(LoadIniFrom(&read, target.toStdString()));
+        QCOMPARE(read.ComPort, uint8_t(3));
+    }
+
+    void failedIniWriteIsShownAndTheCloseFinishes_data() {
+        QTest::addColumn<bool>("readOnlyFile");
+        QTest::newRow("a folder in its place") << false;
+        QTest::newRow("a read-only file") << true;
+    }
+    // The error is shown before the link is closed, and the close still finishes. A read-only
+    // file keeps every byte.
     void failedIniWriteIsShownAndTheCloseFinishes() {
-        QVERIFY(QDir().mkdir(IniPath()));
+        QFETCH(bool, readOnlyFile);
+        const QByteArray before = W1250("[Připojení]\r\nRozhraní=COMx\r\nAdresa=0x9\r\n").c_str();
+        if (readOnlyFile) {
+            QFile file(IniPath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(before);
+            file.close();
+            QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                        QFileDevice::ReadOther));
+        } else {
+            QVERIFY(QDir().mkdir(IniPath()));
+        }
         TForm1 w;
         w.show();
         Connect(*w.FData, ikComNorlink, 6);
@@ -393,6 +428,11 @@ class TestHlavni : public QObject {
         QVERIFY(!w.isVisible());
         QVERIFY(w.FData == nullptr);
         QVERIFY(!DriverBound());
+        if (readOnlyFile) {
+            QFile file(IniPath());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), before);
+        }
     }
 };
 
