@@ -1,10 +1,8 @@
 #include "Dekl.h"
 
-#include <climits>
-#include <unistd.h>
-
 #include "Conversions.h"
 #include "Cp1250.h"
+#include "ExecutableFolder.h"
 #include "IniFile.h"
 
 const char* const DefaultIpAddress = "192.168.1.100";
@@ -191,11 +189,7 @@ bool SaveIni(TData* record) {
 }
 
 std::string IniFilePath() {
-    char exe[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe);
-    std::string path(exe, length > 0 ? static_cast<size_t>(length) : 0);
-    path.erase(path.rfind('/') + 1); // npos + 1 is 0: no directory
-    return path + "W_Velkor.ini";
+    return platform::ExecutableFolder() + "W_Velkor.ini";
 }
 
 std::string ModelCode(const std::string& moduleId) {

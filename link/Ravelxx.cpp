@@ -1,12 +1,14 @@
 #include "Ravelxx.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
 #include <string>
 
 #include "Cp1250.h"
+#include "ExecutableFolder.h"
 
 namespace {
 
@@ -107,6 +109,16 @@ uint32_t CallInit(uint8_t kind, uint32_t& handle, const TInitParams& copy) {
     return ErrNoDriver;
 }
 
+// The library beside the program; only when none lies there, the system's search order.
+// The current directory is never searched.
+void* LoadDriverLibrary(uint8_t kind) {
+    const std::string folder = platform::ExecutableFolder();
+    const std::string beside = folder + LibraryNames[kind];
+    struct stat info {};
+    const bool there = !folder.empty() && stat(beside.c_str(), &info) == 0;
+    return dlopen(there ? beside.c_str() : LibraryNames[kind], RTLD_NOW | RTLD_LOCAL);
+}
+
 void ReleaseLibrary() {
     if (DriverBinding.library) dlclose(DriverBinding.library);
     DriverBinding = DriverBindingState{};
@@ -171,7 +183,7 @@ uint32_t DriverInit(uint8_t kind, uint32_t& handle, const TInitParams& params) {
     if (kind >= InterfaceKinds) return ErrNoDriver;
     // A library bound earlier and never released (a failed _Init) is released now.
     if (DriverBinding.library) dlclose(DriverBinding.library);
-    DriverBinding.library = dlopen(LibraryNames[kind], RTLD_NOW | RTLD_LOCAL);
+    DriverBinding.library = LoadDriverLibrary(kind);
     if (!DriverBinding.library) return ErrLibraryLoad + kind;
     if (!BindEntries(kind)) {
         ReleaseLibrary();

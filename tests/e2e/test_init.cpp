@@ -7,6 +7,7 @@
 
 #include "Commands.h"
 #include "Cp1250.h"
+#include "ExecutableFolder.h"
 #include "ModuleLink.h"
 
 namespace {
@@ -213,7 +214,8 @@ TEST(Handles, SeveralLinksAtOnceAndClosedHandlesRefused) {
     ASSERT_TRUE(first.Ready() && second.Ready());
     setenv("RAVEL_COM1", first.PtyPath().c_str(), 1);
     setenv("RAVEL_COM2", second.PtyPath().c_str(), 1);
-    void* lib = dlopen("RavelA.DLL", RTLD_NOW | RTLD_LOCAL);
+    void* lib =
+        dlopen((platform::ExecutableFolder() + "RavelA.DLL").c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(lib, nullptr) << dlerror();
     auto init = reinterpret_cast<RavelInitAFn>(dlsym(lib, "RavelA_Init"));
     auto send = reinterpret_cast<RavelSendFn>(dlsym(lib, "RavelA_Send"));

@@ -14,8 +14,11 @@ for file in W_Velkor RavelA.DLL RavelB.DLL RavelC.DLL RavelD.DLL RavelE.DLL Rave
             RavelG.DLL W_Velkor_Napoveda.pdf; do
     [ -f "$dir/$file" ] || { echo "not installed: $file" >&2; exit 1; }
 done
-readelf -d "$dir/W_Velkor" | grep -q 'RUNPATH.*\[\$ORIGIN\]' ||
-    { echo "installed W_Velkor does not search its own folder" >&2; exit 1; }
-# The test program loads the drivers by bare name from its own folder, as W_Velkor does.
+# The drivers are loaded by their full path, so the program needs no library search path.
+if readelf -d "$dir/W_Velkor" | grep -Eq '\((RUNPATH|RPATH)\)'; then
+    echo "installed W_Velkor carries a library search path" >&2
+    exit 1
+fi
+# The test program loads the drivers from its own folder, as W_Velkor does.
 cp "$e2e" "$dir/"
 QT_QPA_PLATFORM=offscreen "$dir/$(basename "$e2e")"
