@@ -13,6 +13,8 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include "FormKeys.h"
+
 namespace {
 QString& TitleStore() {
     static QString title;
@@ -48,6 +50,7 @@ void SetupDialog(QDialog* dialog, const QString& caption, int clientWidth, int c
     dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint);
     dialog->setSizeGripEnabled(false);
+    InstallFormKeys(dialog);
     CenterOnScreen(dialog);
 }
 

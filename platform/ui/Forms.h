@@ -24,7 +24,8 @@ QString ApplicationTitle();
 // The forms' font: the desktop's sans-serif at the pixel height of the form resource.
 QFont FormFont(int pixelHeight = 11, bool bold = false);
 
-// A dialog with a fixed client area, its caption and the forms' font, centred on the screen.
+// A dialog with a fixed client area, its caption and the forms' font, centred on the screen,
+// with the forms' keyboard (FormKeys.h).
 void SetupDialog(QDialog* dialog, const QString& caption, int clientWidth, int clientHeight);
 void CenterOnScreen(QWidget* window);
 
