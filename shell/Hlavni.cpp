@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "About.h"
-#include "FormKeys.h"
 #include "Forms.h"
 #include "OpenDocument.h"
 #include "Pripojeni.h"

@@ -1,10 +1,7 @@
 #include "FormKeys.h"
 
-#include <QAction>
 #include <QDialog>
 #include <QKeyEvent>
-#include <QMenuBar>
-#include <QProxyStyle>
 #include <QPushButton>
 
 namespace {
@@ -41,32 +38,15 @@ class TFormKeys : public QObject {
 
     static bool ButtonKey(QPushButton* button, const QKeyEvent* key) {
         if (!IsEnter(key) || (key->modifiers() & ~Qt::KeypadModifier)) return false;
-        if (button->isEnabled() && button->isVisible()) button->click();
+        button->click();
         return true;
     }
 
     QDialog* dialog_;
 };
 
-// Qt's menu bar right-aligns the items after a separator when the style asks for it.
-class TRightJustifyStyle : public QProxyStyle {
-  public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override {
-        if (hint == SH_DrawMenuBarSeparator) return 1;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
 } // namespace
 
 void InstallFormKeys(QDialog* dialog) {
     new TFormKeys(dialog);
-}
-
-void RightJustifyFrom(QMenuBar* bar, QAction* item) {
-    auto* style = new TRightJustifyStyle;
-    style->setParent(bar);
-    bar->setStyle(style);
-    bar->insertSeparator(item);
 }

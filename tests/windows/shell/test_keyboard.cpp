@@ -19,7 +19,6 @@
 #include "Forms.h"
 #include "Hlavni.h"
 #include "OkamCNT.h"
-#include "Pripojeni.h"
 #include "Settings.h"
 #include "ShellTest.h"
 
