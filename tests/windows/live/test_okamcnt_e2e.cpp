@@ -1,6 +1,7 @@
 // The live counters window through the real COM port driver against velkor-sim on a
 // pseudo-terminal: the counters move, and stop, clear and start take effect; the one-second
 // pauses are the real ones.
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -124,6 +125,26 @@ class TestOkamCNTE2E : public QObject {
         // Start input 0 again for whoever comes next.
         QTest::mouseClick(form.Button9, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(IndexOf(log, QString::fromUtf8(" Čítač spuštěn")) >= 0, Timeout);
+    }
+    // A value confirmed with Enter in "Hodnota" changes nothing in the module.
+    void enterInTheValueClearsNothing() {
+        TForm6 form;
+        form.FData = &data_;
+        TickLog log(&form);
+        form.show();
+        QTRY_VERIFY_WITH_TIMEOUT(log.Size() > CycleTicks && Count(log, log.Size() - 1) != "0",
+                                 Timeout);
+        const uint before = Count(log, log.Size() - 1).toUInt();
+        form.Edit1->setFocus();
+        form.Edit1->clear();
+        QTest::keyClicks(form.Edit1, "1000");
+        QTest::keyClick(form.Edit1, Qt::Key_Return);
+        const int pressed = log.Size();
+        QTRY_VERIFY_WITH_TIMEOUT(log.Size() > pressed + 2 * CycleTicks, Timeout);
+        QCOMPARE(IndexOf(log, QString::fromUtf8(" Počet impulsů vynulován"), pressed), -1);
+        for (int i = pressed; i < log.Size(); ++i)
+            QVERIFY2(Count(log, i).toUInt() >= before, qPrintable(Count(log, i)));
+        QVERIFY(form.isVisible());
     }
 };
 
