@@ -41,6 +41,14 @@ class TestOkamCNTE2E : public QObject {
     TData data_{};
     QString okText_;
 
+    // Shows the window on the record and waits for a full cycle with input 0 counting.
+    void ShowCounting(TForm6& form, const TickLog& log) {
+        form.FData = &data_;
+        form.show();
+        QTRY_VERIFY_WITH_TIMEOUT(log.Size() > CycleTicks && Count(log, log.Size() - 1) != "0",
+                                 Timeout);
+    }
+
   private slots:
     void initTestCase() {
         const QString pty =
@@ -106,11 +114,8 @@ class TestOkamCNTE2E : public QObject {
     // Clearing everything brings every count and value of the module back to 0.
     void clearAll() {
         TForm6 form;
-        form.FData = &data_;
         TickLog log(&form);
-        form.show();
-        QTRY_VERIFY_WITH_TIMEOUT(log.Size() > CycleTicks && Count(log, log.Size() - 1) != "0",
-                                 Timeout);
+        ShowCounting(form, log);
         // Input 0's counter stopped first, so nothing counts after the clear.
         QTest::mouseClick(form.Button10, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(IndexOf(log, QString::fromUtf8(" Čítač zastaven")) >= 0, Timeout);
@@ -129,11 +134,8 @@ class TestOkamCNTE2E : public QObject {
     // A value confirmed with Enter in "Hodnota" changes nothing in the module.
     void enterInTheValueClearsNothing() {
         TForm6 form;
-        form.FData = &data_;
         TickLog log(&form);
-        form.show();
-        QTRY_VERIFY_WITH_TIMEOUT(log.Size() > CycleTicks && Count(log, log.Size() - 1) != "0",
-                                 Timeout);
+        ShowCounting(form, log);
         const uint before = Count(log, log.Size() - 1).toUInt();
         form.Edit1->setFocus();
         form.Edit1->clear();
