@@ -17,9 +17,6 @@ void TSettingsDialog::PlaceButtons(int x1, int x2, int x3, int x4, int y, int w,
     Button2 = MakeButton(this, "Button2", QStringLiteral("Přečíst"), x2, y, w, h);
     Button3 = MakeButton(this, "Button3", QStringLiteral("Ok"), x3, y, w, h);
     Button4 = MakeButton(this, "Button4", QStringLiteral("Cancel"), x4, y, w, h);
-    // The forms have no default button: Enter in an edit must not start a write.
-    for (QPushButton* button : {Button1, Button2, Button3, Button4})
-        button->setAutoDefault(false);
     connect(Button1, &QPushButton::clicked, this, &TSettingsDialog::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TSettingsDialog::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TSettingsDialog::Button3Click);

@@ -54,7 +54,6 @@ TFormOProgramu::TFormOProgramu(QWidget* owner) : QDialog(owner) {
     bevel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
 
     Button1 = MakeButton(this, "Button1", "Ok", 272, 160, 75, 25);
-    Button1->setDefault(true);
     Button1->setFocus();
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 

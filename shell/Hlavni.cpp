@@ -91,13 +91,10 @@ void TForm1::BuildMenu() {
 
     AddItem(MainMenu1, "Konec2", "&Konec", &TForm1::Konec2Click);
 
-    // "Nápověda" stands at the right end: a menu bar of its own in the bar's right corner.
-    auto* right = new QMenuBar(MainMenu1);
-    right->setObjectName("MainMenu1Right");
-    QMenu* Npovda1 = NewMenu(right, "Npovda1", "Nápověda");
+    QMenu* Npovda1 = NewMenu(MainMenu1, "Npovda1", "Nápověda");
     AddItem(Npovda1, "Oprogramu1", "O programu", &TForm1::Oprogramu1Click);
     AddItem(Npovda1, "Npovda2", "Nápověda", &TForm1::Npovda2Click);
-    MainMenu1->setCornerWidget(right, Qt::TopRightCorner);
+    RightJustifyFrom(MainMenu1, Npovda1->menuAction());
 }
 
 QAction* TForm1::AddItem(QWidget* menu, const char* name, const QString& caption,

@@ -136,9 +136,6 @@ TFormPripojeni::TFormPripojeni(QWidget* owner) : QDialog(owner) {
     Button2 = MakeButton(this, "Button2", "Cancel", 480, 304, 75, 25);
     RadioButton1->hide();
     RadioButton2->hide();
-    // Neither button is the form's default: Enter in an edit starts nothing.
-    Button1->setAutoDefault(false);
-    Button2->setAutoDefault(false);
 
     SetTabOrder({Edit1, Edit2, ComboBox1, Panel1, Button1, Button2, ComboBox2, Edit3, Edit4,
                  ComboBox3, RadioButton1, RadioButton2, ComboBox4});

@@ -8,16 +8,30 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+
+#include "FormKeys.h"
 
 namespace {
 QString& TitleStore() {
     static QString title;
     return title;
 }
+
+// Qt's menu bar right-aligns the items after a separator when the style asks for it.
+class TRightJustifyStyle : public QProxyStyle {
+  public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_DrawMenuBarSeparator) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 template <typename W> W* Place(W* widget, const char* name, int x, int y, int w, int h) {
     widget->setObjectName(name);
@@ -48,6 +62,7 @@ void SetupDialog(QDialog* dialog, const QString& caption, int clientWidth, int c
     dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint);
     dialog->setSizeGripEnabled(false);
+    InstallFormKeys(dialog);
     CenterOnScreen(dialog);
 }
 
@@ -125,4 +140,11 @@ void ShowMessage(QWidget* parent, const QString& text) {
 
 void ShowError(QWidget* parent, const QString& text) {
     QMessageBox::critical(parent, ApplicationTitle(), text, QMessageBox::Ok);
+}
+
+void RightJustifyFrom(QMenuBar* bar, QAction* item) {
+    auto* style = new TRightJustifyStyle;
+    style->setParent(bar);
+    bar->setStyle(style);
+    bar->insertSeparator(item);
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <initializer_list>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QDialog;
@@ -13,6 +14,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenuBar;
 class QPushButton;
 class QRadioButton;
 class QWidget;
@@ -24,7 +26,8 @@ QString ApplicationTitle();
 // The forms' font: the desktop's sans-serif at the pixel height of the form resource.
 QFont FormFont(int pixelHeight = 11, bool bold = false);
 
-// A dialog with a fixed client area, its caption and the forms' font, centred on the screen.
+// A dialog with a fixed client area, its caption and the forms' font, centred on the screen,
+// with the forms' keyboard (FormKeys.h).
 void SetupDialog(QDialog* dialog, const QString& caption, int clientWidth, int clientHeight);
 void CenterOnScreen(QWidget* window);
 
@@ -45,6 +48,9 @@ QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& title, in
                      int h);
 // A white panel with a lowered bevel, as the value panels and the About logo frame.
 QFrame* MakeWhitePanel(QWidget* parent, const char* name, int x, int y, int w, int h);
+
+// The item and those after it stand at the right end of the bar (a right-justified item).
+void RightJustifyFrom(QMenuBar* bar, QAction* item);
 
 // Tab order, first to last.
 void SetTabOrder(std::initializer_list<QWidget*> widgets);

@@ -319,6 +319,7 @@ class TestSettingsFrame : public QObject {
     }
 
     // A close request made while a sequence runs waits for its end; "Ok" is taken up then.
+    // Escape is no close request.
     void closeDuringSequence_data() {
         AddDialogColumn();
         QTest::addColumn<bool>("write");
@@ -356,7 +357,12 @@ class TestSettingsFrame : public QObject {
 
         QCOMPARE(int(scripted::Frames().size()), write ? 8 : 4);
         QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join('|')));
-        QVERIFY(!form->isVisible());
+        // The forms have no cancel button: Escape closes nothing, then or later.
+        QCOMPARE(form->isVisible(), close == "Escape");
+        if (close == "Escape") {
+            QVERIFY(data_->Config == before);
+            return;
+        }
         if (close != "Button3") {
             QCOMPARE(form->result(), int(QDialog::Rejected));
             QVERIFY(data_->Config == before);

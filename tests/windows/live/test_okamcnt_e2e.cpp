@@ -1,6 +1,7 @@
 // The live counters window through the real COM port driver against velkor-sim on a
 // pseudo-terminal: the counters move, and stop, clear and start take effect; the one-second
 // pauses are the real ones.
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -39,6 +40,14 @@ class TestOkamCNTE2E : public QObject {
     SimProcess sim_;
     TData data_{};
     QString okText_;
+
+    // Shows the window on the record and waits for a full cycle with input 0 counting.
+    void ShowCounting(TForm6& form, const TickLog& log) {
+        form.FData = &data_;
+        form.show();
+        QTRY_VERIFY_WITH_TIMEOUT(log.Size() > CycleTicks && Count(log, log.Size() - 1) != "0",
+                                 Timeout);
+    }
 
   private slots:
     void initTestCase() {
@@ -105,11 +114,8 @@ class TestOkamCNTE2E : public QObject {
     // Clearing everything brings every count and value of the module back to 0.
     void clearAll() {
         TForm6 form;
-        form.FData = &data_;
         TickLog log(&form);
-        form.show();
-        QTRY_VERIFY_WITH_TIMEOUT(log.Size() > CycleTicks && Count(log, log.Size() - 1) != "0",
-                                 Timeout);
+        ShowCounting(form, log);
         // Input 0's counter stopped first, so nothing counts after the clear.
         QTest::mouseClick(form.Button10, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(IndexOf(log, QString::fromUtf8(" Čítač zastaven")) >= 0, Timeout);
@@ -124,6 +130,23 @@ class TestOkamCNTE2E : public QObject {
         // Start input 0 again for whoever comes next.
         QTest::mouseClick(form.Button9, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(IndexOf(log, QString::fromUtf8(" Čítač spuštěn")) >= 0, Timeout);
+    }
+    // A value confirmed with Enter in "Hodnota" changes nothing in the module.
+    void enterInTheValueClearsNothing() {
+        TForm6 form;
+        TickLog log(&form);
+        ShowCounting(form, log);
+        const uint before = Count(log, log.Size() - 1).toUInt();
+        form.Edit1->setFocus();
+        form.Edit1->clear();
+        QTest::keyClicks(form.Edit1, "1000");
+        QTest::keyClick(form.Edit1, Qt::Key_Return);
+        const int pressed = log.Size();
+        QTRY_VERIFY_WITH_TIMEOUT(log.Size() > pressed + 2 * CycleTicks, Timeout);
+        QCOMPARE(IndexOf(log, QString::fromUtf8(" Počet impulsů vynulován"), pressed), -1);
+        for (int i = pressed; i < log.Size(); ++i)
+            QVERIFY2(Count(log, i).toUInt() >= before, qPrintable(Count(log, i)));
+        QVERIFY(form.isVisible());
     }
 };
 

@@ -114,17 +114,21 @@ class TestHlavni : public QObject {
 
     void menuItems() {
         TForm1 w;
+        // One bar; the separator before "Nápověda" only puts it at the right end.
         const MenuRow top[] = {{"Pipojen1", "&Připojení"},
                                {"Nastaven1", "&Nastavení"},
                                {"Okamithodnoty1", "&Okamžité hodnoty"},
-                               {"Konec2", "&Konec"}};
+                               {"Konec2", "&Konec"},
+                               {"", ""},
+                               {"Npovda1", "Nápověda"}};
+        QCOMPARE(w.findChildren<QMenuBar*>().size(), 1);
         const QList<QAction*> bar = w.menuBar()->actions();
         QCOMPARE(bar.size(), int(std::size(top)));
         for (int i = 0; i < bar.size(); ++i) {
+            QCOMPARE(bar[i]->isSeparator(), !*top[i].name);
             QCOMPARE(bar[i]->objectName(), QString(top[i].name));
             QCOMPARE(bar[i]->text(), QString::fromUtf8(top[i].caption));
         }
-        QCOMPARE(Item(w, "Npovda1")->text(), QString::fromUtf8("Nápověda"));
 
         const struct {
             const char* menu;

@@ -1,0 +1,52 @@
+#include "FormKeys.h"
+
+#include <QDialog>
+#include <QKeyEvent>
+#include <QPushButton>
+
+namespace {
+
+bool IsEnter(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+// Installed on the dialog and on each of its push buttons when it is shown.
+class TFormKeys : public QObject {
+  public:
+    explicit TFormKeys(QDialog* dialog) : QObject(dialog), dialog_(dialog) {
+        dialog->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == dialog_ && event->type() == QEvent::Show) TakeButtons();
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (auto* button = qobject_cast<QPushButton*>(watched)) return ButtonKey(button, key);
+        // What reaches the form itself was left by its controls: it presses no button.
+        return watched == dialog_ && (IsEnter(key) || key->key() == Qt::Key_Escape);
+    }
+
+  private:
+    // Before QDialog picks an implicit default: no button is the default, even for a moment.
+    void TakeButtons() {
+        for (QPushButton* button : dialog_->findChildren<QPushButton*>()) {
+            button->setAutoDefault(false);
+            button->setDefault(false);
+            button->installEventFilter(this);
+        }
+    }
+
+    static bool ButtonKey(QPushButton* button, const QKeyEvent* key) {
+        if (!IsEnter(key) || (key->modifiers() & ~Qt::KeypadModifier)) return false;
+        button->click();
+        return true;
+    }
+
+    QDialog* dialog_;
+};
+
+} // namespace
+
+void InstallFormKeys(QDialog* dialog) {
+    new TFormKeys(dialog);
+}

@@ -1,0 +1,463 @@
+// The keyboard in every window of the program: Enter in a control presses nothing, a focused
+// button takes Enter and Space as a click, Escape does nothing, and the main menu is reached by
+// keys alone. The windows are the ones the main menu opens, and their controls are found by
+// walking their children, so a new window or control is covered without touching this file.
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "Commands.h"
+#include "Dekl.h"
+#include "Forms.h"
+#include "Hlavni.h"
+#include "OkamCNT.h"
+#include "Settings.h"
+#include "ShellTest.h"
+
+using namespace wintest;
+using namespace shelltest;
+
+namespace {
+
+// Menu commands that open no form of the program: the end and the help document.
+const QStringList OpensNoForm = {"Konec2", "Npovda2"};
+
+// The menu items that carry out a command, in menu order, hidden ones included.
+QList<QAction*> Commands(QMenuBar* bar) {
+    QList<QAction*> commands;
+    for (QAction* item : bar->actions()) {
+        if (item->isSeparator()) continue;
+        if (!item->menu())
+            commands << item;
+        else
+            for (QAction* sub : item->menu()->actions())
+                if (!sub->isSeparator()) commands << sub;
+    }
+    return commands;
+}
+
+// What a window shows of itself: its status panel, or the connection dialog's Panel1.
+QString StatusOf(QWidget* window) {
+    if (auto* bar = window->findChild<TStatusBar*>("StatusBar1")) return bar->Text(0);
+    if (auto* panel = window->findChild<QLabel*>("Panel1")) return panel->text();
+    return {};
+}
+
+bool Usable(const QWidget* w) {
+    return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+}
+
+QList<QPushButton*> Buttons(QWidget* window) {
+    QList<QPushButton*> buttons;
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+        if (Usable(b)) buttons << b;
+    return buttons;
+}
+
+// Edits, lists, check boxes, radio buttons: every control that takes the focus but a button.
+QList<QWidget*> Controls(QWidget* window) {
+    QList<QWidget*> controls;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (Usable(w) && !qobject_cast<QPushButton*>(w)) controls << w;
+    return controls;
+}
+
+bool IsWrite(const scripted::Frame& f) {
+    return f.Command() == CmdWriteIoRegister || f.Command() == CmdWriteSpecialRegister ||
+           f.Command() == CmdWriteConfig;
+}
+
+QStringList Requests(bool writesOnly) {
+    QStringList requests;
+    for (const scripted::Frame& f : scripted::Frames())
+        if (!writesOnly || IsWrite(f)) requests << QString("%1/%2").arg(f.Command()).arg(f.Index());
+    return requests;
+}
+
+QStringList Entries() {
+    QStringList entries;
+    for (const scripted::Call& c : scripted::Calls())
+        entries << QString::fromStdString(c.entry);
+    return entries;
+}
+
+// A window's own timers, held while keys are pressed so that only the keys send anything.
+class TimerHold {
+  public:
+    explicit TimerHold(QWidget* window) {
+        for (QTimer* t : window->findChildren<QTimer*>())
+            if (t->isActive()) {
+                t->stop();
+                held_ << t;
+            }
+    }
+    // Lets the timers run until each has fired n more times (a window may stop them itself).
+    bool RunTicks(int n) {
+        int fired = 0;
+        std::vector<QMetaObject::Connection> counted;
+        for (QTimer* t : held_) {
+            counted.push_back(QObject::connect(t, &QTimer::timeout, [&] { ++fired; }));
+            t->start();
+        }
+        const bool ran = held_.isEmpty() || QTest::qWaitFor([&] { return fired >= n; }, 5000);
+        for (const auto& c : counted)
+            QObject::disconnect(c);
+        for (QTimer* t : held_)
+            t->stop();
+        return ran;
+    }
+
+  private:
+    QList<QTimer*> held_;
+};
+
+// Counts the clicks of every button of a window.
+class ClickLog {
+  public:
+    explicit ClickLog(QWidget* window) {
+        for (QPushButton* b : window->findChildren<QPushButton*>())
+            spies_.push_back(
+                {b->objectName(), std::make_unique<QSignalSpy>(b, &QPushButton::clicked)});
+    }
+    QStringList Clicked() const {
+        QStringList clicked;
+        for (const auto& [name, spy] : spies_)
+            for (int i = 0; i < spy->count(); ++i)
+                clicked << name;
+        return clicked;
+    }
+
+  private:
+    std::vector<std::pair<QString, std::unique_ptr<QSignalSpy>>> spies_;
+};
+
+enum class Press { Mouse, Return, Enter, Space };
+
+void PressOn(QPushButton* button, Press press) {
+    switch (press) {
+    case Press::Mouse:
+        QTest::mouseClick(button, Qt::LeftButton);
+        break;
+    case Press::Return:
+        QTest::keyClick(button, Qt::Key_Return);
+        break;
+    case Press::Enter:
+        QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+        break;
+    case Press::Space:
+        QTest::keyClick(button, Qt::Key_Space);
+        break;
+    }
+}
+
+// A control of the window by its object name and class, for messages.
+QString NameOf(const QWidget* w) {
+    return QString("%1 %2").arg(w->metaObject()->className(), w->objectName());
+}
+
+} // namespace
+
+class TestKeyboard : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TForm1> main_;
+
+    QAction* Command(const QString& name) { return Child<QAction>(main_.get(), qPrintable(name)); }
+
+    // A connected record in its defaults and a clean script before each opening.
+    void Prepare() {
+        TData& d = *main_->FData;
+        if (IsConnected(&d)) Disconnect(d);
+        InitData(&d);
+        Connect(d);
+    }
+
+    // Opens the window of a menu command on a prepared record, makes it the active window
+    // with its timers held and the script cleared, and hands it to use inside its modal loop.
+    void InWindow(const QString& command, const std::function<void(QWidget*, TimerHold&)>& use) {
+        Prepare();
+        const ModalSeen seen = RunModal([&] { Command(command)->trigger(); },
+                                        [&](QWidget* w) {
+                                            QVERIFY(QTest::qWaitForWindowActive(w));
+                                            TimerHold hold(w);
+                                            scripted::Reset();
+                                            use(w, hold);
+                                        });
+        QVERIFY2(!seen.className.isEmpty(), qPrintable(command + " opened no window"));
+    }
+
+    // Everything a press on a button did, with the window's timers running afterwards.
+    QStringList Outcome(const QString& command, const QString& button, Press press) {
+        QStringList outcome;
+        InWindow(command, [&](QWidget* w, TimerHold& hold) {
+            auto* b = Child<QPushButton>(w, qPrintable(button));
+            b->setFocus(Qt::TabFocusReason);
+            QVERIFY(b->hasFocus());
+            ClickLog clicks(w);
+            PressOn(b, press);
+            QCoreApplication::processEvents();
+            outcome << "clicked " + clicks.Clicked().join(',')
+                    << "open " + QString::number(w->isVisible()) << "status " + StatusOf(w)
+                    << "calls " + Entries().join(',') << "requests " + Requests(false).join(',');
+            if (auto* dialog = qobject_cast<QDialog*>(w); dialog && !dialog->isVisible())
+                outcome << "result " + QString::number(dialog->result());
+            if (w->isVisible()) {
+                scripted::Reset();
+                QVERIFY(hold.RunTicks(1));
+                outcome << "writes after " + Requests(true).join(',');
+            }
+        });
+        return outcome;
+    }
+
+    // The main window active again, as it is when a modal window has closed.
+    static bool Activate(QWidget* window) {
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window);
+    }
+
+    // Alt pressed and released alone, as the operator does to reach the menu bar.
+    void PressAlt() {
+        QTest::keyPress(main_.get(), Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyRelease(main_.get(), Qt::Key_Alt, Qt::AltModifier);
+    }
+
+  private slots:
+    void initTestCase() {
+        SetApplicationTitle(ApplicationTitleText);
+        TForm6::Hold = [](int) {};
+        main_ = std::make_unique<TForm1>();
+        main_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+    }
+    void cleanupTestCase() {
+        if (IsConnected(main_->FData)) Disconnect(*main_->FData);
+        main_.reset();
+    }
+
+    void windows_data() {
+        QTest::addColumn<QString>("command");
+        for (QAction* item : Commands(main_->menuBar()))
+            if (!OpensNoForm.contains(item->objectName()))
+                QTest::newRow(qPrintable(item->objectName())) << item->objectName();
+    }
+    // Each command of the menu opens a window with something to press.
+    void windows() {
+        QFETCH(QString, command);
+        InWindow(command, [](QWidget* w, TimerHold&) { QVERIFY(!Buttons(w).isEmpty()); });
+    }
+
+    void enterInAControlPressesNothing_data() { windows_data(); }
+    void enterInAControlPressesNothing() {
+        QFETCH(QString, command);
+        InWindow(command, [](QWidget* w, TimerHold& hold) {
+            const QString status = StatusOf(w);
+            ClickLog clicks(w);
+            for (QWidget* control : Controls(w)) {
+                control->setFocus(Qt::TabFocusReason);
+                QVERIFY2(control->hasFocus(), qPrintable(NameOf(control)));
+                QTest::keyClick(control, Qt::Key_Return);
+                QTest::keyClick(control, Qt::Key_Enter, Qt::KeypadModifier);
+                QCoreApplication::processEvents();
+                QVERIFY2(w->isVisible(), qPrintable(NameOf(control)));
+                QVERIFY2(clicks.Clicked().isEmpty(), qPrintable(NameOf(control)));
+                QVERIFY2(scripted::Calls().empty(), qPrintable(NameOf(control)));
+                QCOMPARE(StatusOf(w), status);
+            }
+            // Nothing was queued for the timers either.
+            QVERIFY(hold.RunTicks(1));
+            QCOMPARE(Requests(true), QStringList());
+        });
+    }
+
+    void enterAndSpaceOnAButtonClickIt_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("button");
+        for (QAction* item : Commands(main_->menuBar())) {
+            if (OpensNoForm.contains(item->objectName())) continue;
+            QStringList names;
+            InWindow(item->objectName(), [&](QWidget* w, TimerHold&) {
+                for (QPushButton* b : Buttons(w))
+                    names << b->objectName();
+            });
+            for (const QString& b : names)
+                QTest::newRow(qPrintable(item->objectName() + " " + b)) << item->objectName() << b;
+        }
+    }
+    void enterAndSpaceOnAButtonClickIt() {
+        QFETCH(QString, command);
+        QFETCH(QString, button);
+        const QStringList click = Outcome(command, button, Press::Mouse);
+        QVERIFY2(click.first() == "clicked " + button, qPrintable(click.join('|')));
+        for (Press press : {Press::Return, Press::Enter, Press::Space})
+            QCOMPARE(Outcome(command, button, press), click);
+    }
+
+    void escapeDoesNothing_data() { windows_data(); }
+    void escapeDoesNothing() {
+        QFETCH(QString, command);
+        InWindow(command, [](QWidget* w, TimerHold&) {
+            const QString status = StatusOf(w);
+            ClickLog clicks(w);
+            QList<QWidget*> focused = Controls(w);
+            for (QPushButton* b : Buttons(w))
+                focused << b;
+            for (QWidget* control : focused) {
+                control->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(control, Qt::Key_Escape);
+                QCoreApplication::processEvents();
+                QVERIFY2(w->isVisible(), qPrintable(NameOf(control)));
+            }
+            QTest::keyClick(w, Qt::Key_Escape);
+            QVERIFY(w->isVisible());
+            QCOMPARE(clicks.Clicked(), QStringList());
+            QVERIFY(scripted::Calls().empty());
+            QCOMPARE(StatusOf(w), status);
+        });
+    }
+
+    // The close box closes every window, and sends nothing.
+    void closeBoxCloses_data() { windows_data(); }
+    void closeBoxCloses() {
+        QFETCH(QString, command);
+        InWindow(command, [](QWidget* w, TimerHold&) {
+            w->close();
+            QVERIFY(!w->isVisible());
+            QCOMPARE(qobject_cast<QDialog*>(w)->result(), int(QDialog::Rejected));
+            QVERIFY(scripted::Frames().empty());
+        });
+    }
+
+    // The main window has no default or cancel button either.
+    void mainWindowIgnoresEnterAndEscape() {
+        Prepare();
+        QVERIFY(Activate(main_.get()));
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Space})
+            QTest::keyClick(main_.get(), key);
+        QVERIFY(main_->isVisible());
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(scripted::Calls().empty());
+    }
+
+    // Alt puts the menu bar under the keyboard; the arrows go round all five items, with
+    // "Nápověda" last, so Left from "Připojení" reaches it.
+    void arrowsGoRoundTheWholeMenuBar() {
+        QMenuBar* bar = main_->menuBar();
+        QVERIFY(Activate(main_.get()));
+        PressAlt();
+        QVERIFY(bar->activeAction());
+        QCOMPARE(bar->activeAction()->objectName(), QString("Pipojen1"));
+        for (const char* next : {"Nastaven1", "Okamithodnoty1", "Konec2", "Npovda1", "Pipojen1"}) {
+            QTest::keyClick(bar, Qt::Key_Right);
+            QCOMPARE(bar->activeAction()->objectName(), QString(next));
+        }
+        QTest::keyClick(bar, Qt::Key_Left);
+        QCOMPARE(bar->activeAction()->objectName(), QString("Npovda1"));
+        QTest::keyClick(bar, Qt::Key_Escape);
+        QVERIFY(!QApplication::activePopupWidget());
+    }
+
+    // Keys alone: Alt, Left to "Nápověda", Down opens it on "O programu", Enter opens the box.
+    void keysAloneOpenTheAboutBox() {
+        QMenuBar* bar = main_->menuBar();
+        QVERIFY(Activate(main_.get()));
+        PressAlt();
+        QTest::keyClick(bar, Qt::Key_Left);
+        QTest::keyClick(bar, Qt::Key_Down);
+        auto* help = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(help);
+        QCOMPARE(help->objectName(), QString("Npovda1"));
+        QVERIFY(help->activeAction());
+        QCOMPARE(help->activeAction()->objectName(), QString("Oprogramu1"));
+        const ModalSeen seen = RunModal([&] { QTest::keyClick(help, Qt::Key_Return); });
+        QCOMPARE(seen.className, QString("TFormOProgramu"));
+    }
+
+    // The access keys of the captions: a menu opens, "Připojení" opens its dialog.
+    void accessKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("opens");
+        QTest::newRow("Alt+N") << int(Qt::Key_N) << "Nastaven1";
+        QTest::newRow("Alt+O") << int(Qt::Key_O) << "Okamithodnoty1";
+        QTest::newRow("Alt+P") << int(Qt::Key_P) << "TFormPripojeni";
+    }
+    void accessKeys() {
+        QFETCH(int, key);
+        QFETCH(QString, opens);
+        Prepare();
+        QVERIFY(Activate(main_.get()));
+        const ModalSeen seen =
+            RunModal([&] { QTest::keyClick(main_.get(), Qt::Key(key), Qt::AltModifier); });
+        if (opens.startsWith('T')) {
+            QCOMPARE(seen.className, opens);
+            return;
+        }
+        QWidget* popup = QApplication::activePopupWidget();
+        QVERIFY(popup);
+        QCOMPARE(popup->objectName(), opens);
+        popup->close();
+    }
+
+    // The whole menu is in the accessibility tree, "Nápověda" with its two items included.
+    void menuInTheAccessibilityTree() {
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(main_->menuBar());
+        QVERIFY(bar);
+        QStringList items;
+        QAccessibleInterface* help = nullptr;
+        for (int i = 0; i < bar->childCount(); ++i) {
+            QAccessibleInterface* item = bar->child(i);
+            if (item->role() == QAccessible::Separator) continue;
+            items << item->text(QAccessible::Name);
+            if (item->text(QAccessible::Name) == QString::fromUtf8("Nápověda")) help = item;
+        }
+        QCOMPARE(
+            items,
+            QString::fromUtf8("Připojení|Nastavení|Okamžité hodnoty|Konec|Nápověda").split('|'));
+        QVERIFY(help);
+        QCOMPARE(help->childCount(), 1);
+        QAccessibleInterface* menu = help->child(0);
+        QStringList helpItems;
+        for (int i = 0; i < menu->childCount(); ++i)
+            helpItems << menu->child(i)->text(QAccessible::Name);
+        QCOMPARE(helpItems, QString::fromUtf8("O programu|Nápověda").split('|'));
+    }
+
+    // Typing a value into "Hodnota" and confirming it with Enter clears no count.
+    void enterInTheCounterValueSendsNothing() {
+        InWindow("OkamAIN2", [](QWidget* w, TimerHold& hold) {
+            auto* value = Child<QLineEdit>(w, "Edit1");
+            value->setFocus();
+            value->clear();
+            QTest::keyClicks(value, "1000");
+            QTest::keyClick(value, Qt::Key_Return);
+            QVERIFY(hold.RunTicks(2));
+            QCOMPARE(Requests(true), QStringList());
+            QVERIFY(StatusOf(w) != QString::fromUtf8(" Počet impulsů vynulován"));
+            QCOMPARE(value->text(), QString("1000"));
+        });
+    }
+
+    // Enter on the focused "Inicializace připojení" connects as its click does.
+    void enterOnTheFocusedConnectButtonConnects() {
+        InWindow("Pipojen1", [this](QWidget* w, TimerHold&) {
+            auto* connect = Child<QPushButton>(w, "Button1");
+            connect->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(connect, Qt::Key_Return);
+            QCOMPARE(main_->FData->Connected, uint8_t(1));
+            QCOMPARE(int(scripted::CallsOf("Init").size()), 1);
+            QVERIFY(StatusOf(w).startsWith(
+                QString::fromUtf8("Připojení úspěšně inicializováno. Připojen modul   ")));
+            QVERIFY(w->isVisible());
+        });
+    }
+};
+
+QTEST_MAIN(TestKeyboard)
+#include "test_keyboard.moc"
