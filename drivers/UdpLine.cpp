@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <limits>
 
 namespace ravel {
 namespace {
@@ -17,12 +20,17 @@ class UdpLine final : public Line {
     UdpLine(const UdpLine&) = delete;
     UdpLine& operator=(const UdpLine&) = delete;
 
+    // Late datagrams and a pending ICMP error alike are dropped here, but only what had
+    // arrived when the request began: the kernel's arrival stamp of each datagram tells.
     void Discard() override {
-        uint8_t scratch[2048];
-        // Late datagrams and pending ICMP errors alike are dropped here.
+        timespec began{};
+        clock_gettime(CLOCK_REALTIME, &began);
         for (;;) {
-            const ssize_t n = recv(fd_, scratch, sizeof scratch, MSG_DONTWAIT);
+            // A datagram without a stamp ends the discard too.
+            timespec arrived{std::numeric_limits<time_t>::max(), 0};
+            const ssize_t n = ReceiveStamped(arrived);
             if (n < 0 && errno != ECONNREFUSED && errno != EINTR) return;
+            if (n >= 0 && Later(arrived, began)) return;
         }
     }
 
@@ -57,6 +65,28 @@ class UdpLine final : public Line {
     bool Datagrams() const override { return true; }
 
   private:
+    // One datagram, dropped, with its arrival time (left as it is when the kernel gives none).
+    ssize_t ReceiveStamped(timespec& arrived) {
+        uint8_t datagram[2048];
+        iovec io{datagram, sizeof datagram};
+        alignas(cmsghdr) uint8_t control[CMSG_SPACE(sizeof(timespec))];
+        msghdr message{};
+        message.msg_iov = &io;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        const ssize_t n = recvmsg(fd_, &message, MSG_DONTWAIT);
+        if (n < 0) return n;
+        for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c))
+            if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS)
+                std::memcpy(&arrived, CMSG_DATA(c), sizeof arrived);
+        return n;
+    }
+
+    static bool Later(const timespec& a, const timespec& b) {
+        return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+    }
+
     int fd_;
 };
 
@@ -76,7 +106,9 @@ std::unique_ptr<Line> OpenUdpLine(const std::string& address, uint32_t version, 
         return nullptr;
     badAddress = false;
     const int fd = socket(found->ai_family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0 || connect(fd, found->ai_addr, found->ai_addrlen) != 0) {
+    const int on = 1;
+    if (fd < 0 || setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on) != 0 ||
+        connect(fd, found->ai_addr, found->ai_addrlen) != 0) {
         if (fd >= 0) close(fd);
         freeaddrinfo(found);
         return nullptr;
