@@ -1,6 +1,7 @@
 #include "Driver.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -146,9 +147,8 @@ uint32_t Transact(Link& link, std::span<const uint8_t> request, const ReplyJudge
     return code;
 }
 
-bool CellsToBytes(const uint32_t* cells, size_t count, std::vector<uint8_t>& bytes) {
-    bytes.resize(count);
-    for (size_t i = 0; i < count; ++i) {
+bool CellsToBytes(const uint32_t* cells, std::span<uint8_t> bytes) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
         if (cells[i] > 0xFF) return false;
         bytes[i] = static_cast<uint8_t>(cells[i]);
     }
@@ -156,8 +156,8 @@ bool CellsToBytes(const uint32_t* cells, size_t count, std::vector<uint8_t>& byt
 }
 
 uint32_t SendNorlink(Link& link, const uint32_t* request, uint32_t* reply, uint32_t* status) {
-    std::vector<uint8_t> cells;
-    if (!CellsToBytes(request, PlainRequestCells, cells)) return Fail(ErrParam, "");
+    std::array<uint8_t, PlainRequestCells> cells;
+    if (!CellsToBytes(request, cells)) return Fail(ErrParam, "");
     norlink::Frame sent{++link.seq, cells[0], cells[1],
                         cells[2],   cells[3], {cells[4], cells[5], cells[6], cells[7]}};
     const auto bytes = norlink::Encode(norlink::RequestStart, sent);
@@ -165,7 +165,8 @@ uint32_t SendNorlink(Link& link, const uint32_t* request, uint32_t* reply, uint3
         link, bytes, [&](std::span<const uint8_t> b) { return JudgeNorlink(b, sent); },
         DeadlineOf(link));
     if (code != Ok) return code;
-    const norlink::Frame got = norlink::ScanFrame(link.frame, norlink::ReplyStart).frame;
+    const norlink::Frame got =
+        norlink::Decode(std::span<const uint8_t>(link.frame).first<norlink::FrameSize>());
     if (got.x & norlink::StatusRefused) return Refused(got.x & ~norlink::StatusRefused);
     for (size_t i = 0; i < got.data.size(); ++i)
         reply[i] = got.data[i];
@@ -277,9 +278,9 @@ uint32_t SendModbus(uint32_t handle, const uint32_t* request, uint32_t count, ui
         if (!link) return static_cast<uint32_t>(ErrHandle);
         if (!request || !rawReply || !rawCount || link->framing != Framing::Modbus)
             return Fail(ErrParam, "");
-        std::vector<uint8_t> cells;
-        if (count > RawCells || !CellsToBytes(request, count, cells) || !WellFormedModbus(cells))
-            return Fail(ErrParam, "");
+        if (count > RawCells) return Fail(ErrParam, "");
+        std::vector<uint8_t> cells(count);
+        if (!CellsToBytes(request, cells) || !WellFormedModbus(cells)) return Fail(ErrParam, "");
         const std::vector<uint8_t> bytes = modbus::EncodeRequest(cells);
         // The silence before the request counts into its time-out.
         const Clock::time_point deadline = DeadlineOf(*link);
