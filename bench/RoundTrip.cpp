@@ -27,8 +27,8 @@
 namespace {
 
 constexpr size_t FrameBytes = 12;
-constexpr int Rounds = 21;
-constexpr int RequestsPerRound = 300;
+constexpr int Rounds = 41;
+constexpr int RequestsPerRound = 200;
 
 // A child process that runs the echo until the bench is done with it.
 class EchoChild {
