@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -176,7 +177,8 @@ double Median(std::vector<double> values) {
 }
 
 // Floor and driver take turns round by round, each going first in every other round, so that
-// both see the same load; the medians over the rounds are set against each other.
+// both see the same load. Each driver round is set against the floor round beside it, and
+// the median of those ratios is the figure.
 void AlternatingRounds(benchmark::State& state, EchoFloor& floor, uint8_t kind,
                        const SimProcess& sim) {
     ModuleLink link(kind, sim);
@@ -189,7 +191,7 @@ void AlternatingRounds(benchmark::State& state, EchoFloor& floor, uint8_t kind,
         floor.RoundTrip();
         return true;
     };
-    std::vector<double> floorWall, floorCpu, driverWall, driverCpu;
+    std::vector<double> floorWall, floorCpu, driverWall, driverCpu, wallRatio, cpuRatio;
     for (auto _ : state) {
         for (int r = 0; r < Rounds; ++r) {
             PerRequest f, d;
@@ -208,26 +210,45 @@ void AlternatingRounds(benchmark::State& state, EchoFloor& floor, uint8_t kind,
             floorCpu.push_back(f.cpuUs);
             driverWall.push_back(d.wallUs);
             driverCpu.push_back(d.cpuUs);
+            wallRatio.push_back(d.wallUs / f.wallUs);
+            cpuRatio.push_back(d.cpuUs / f.cpuUs);
         }
     }
     state.counters["floor_wall_us"] = Median(floorWall);
     state.counters["driver_wall_us"] = Median(driverWall);
-    state.counters["wall_ratio"] = Median(driverWall) / Median(floorWall);
+    state.counters["wall_ratio"] = Median(wallRatio);
     state.counters["floor_cpu_us"] = Median(floorCpu);
     state.counters["driver_cpu_us"] = Median(driverCpu);
-    state.counters["cpu_ratio"] = Median(driverCpu) / Median(floorCpu);
+    state.counters["cpu_ratio"] = Median(cpuRatio);
+}
+
+void PinTo(int cpu) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    sched_setaffinity(0, sizeof one, &one);
+}
+
+// The peers (echo and simulator) run on the second CPU, the requester on the first: where
+// the scheduler would put them otherwise moves floor and driver apart from run to run.
+template <typename Floor>
+void RoundTripsOn(benchmark::State& state, uint8_t kind, std::vector<std::string> simOptions) {
+    cpu_set_t all;
+    sched_getaffinity(0, sizeof all, &all);
+    if (CPU_COUNT(&all) >= 2) PinTo(1);
+    Floor floor;
+    SimProcess sim(std::move(simOptions));
+    if (CPU_COUNT(&all) >= 2) PinTo(0);
+    AlternatingRounds(state, floor, kind, sim);
+    sched_setaffinity(0, sizeof all, &all);
 }
 
 void BM_PtyRoundTrip(benchmark::State& state) {
-    PtyEcho floor;
-    SimProcess sim({"--pty", "--rates", "0"});
-    AlternatingRounds(state, floor, ikComNorlink, sim);
+    RoundTripsOn<PtyEcho>(state, ikComNorlink, {"--pty", "--rates", "0"});
 }
 
 void BM_UdpRoundTrip(benchmark::State& state) {
-    UdpEcho floor;
-    SimProcess sim({"--udp", "127.0.0.1:0", "--rates", "0"});
-    AlternatingRounds(state, floor, ikLanConverter, sim);
+    RoundTripsOn<UdpEcho>(state, ikLanConverter, {"--udp", "127.0.0.1:0", "--rates", "0"});
 }
 
 struct NoReplyLine {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <utility>
 
 namespace ravel {
 namespace {
@@ -20,18 +21,12 @@ class UdpLine final : public Line {
     UdpLine(const UdpLine&) = delete;
     UdpLine& operator=(const UdpLine&) = delete;
 
-    // Late datagrams and a pending ICMP error alike are dropped here, but only what had
-    // arrived when the request began: the kernel's arrival stamp of each datagram tells.
+    // The datagrams that had arrived when the request began are stale. They are read off
+    // at the first read, after the request went out, so that looking for them costs the
+    // request no time; the kernel's arrival stamp of each datagram tells them apart.
     void Discard() override {
-        timespec began{};
-        clock_gettime(CLOCK_REALTIME, &began);
-        for (;;) {
-            // A datagram without a stamp ends the discard too.
-            timespec arrived{std::numeric_limits<time_t>::max(), 0};
-            const ssize_t n = ReceiveStamped(arrived);
-            if (n < 0 && errno != ECONNREFUSED && errno != EINTR) return;
-            if (n >= 0 && Later(arrived, began)) return;
-        }
+        clock_gettime(CLOCK_REALTIME, &began_);
+        stale_ = true;
     }
 
     Io Write(std::span<const uint8_t> bytes, Clock::time_point deadline) override {
@@ -46,16 +41,16 @@ class UdpLine final : public Line {
     }
 
     Io Read(std::vector<uint8_t>& buffer, Clock::time_point deadline) override {
+        if (std::exchange(stale_, false)) {
+            const Io fresh = DropStale(buffer);
+            if (fresh != Io::Timeout) return fresh;
+        }
         for (;;) {
             const Io waited = WaitFor(fd_, POLLIN, deadline);
-            // An ICMP error shows as POLLERR; recv() below reports it.
+            // An ICMP error shows as POLLERR; the receive below reports it.
             if (waited == Io::Timeout) return waited;
-            uint8_t datagram[65536];
-            const ssize_t n = recv(fd_, datagram, sizeof datagram, MSG_DONTWAIT);
-            if (n >= 0) {
-                buffer.insert(buffer.end(), datagram, datagram + n);
-                return Io::Ok;
-            }
+            timespec arrived{};
+            if (Receive(buffer, arrived) >= 0) return Io::Ok;
             if (errno == EINTR || errno == EAGAIN) continue;
             return Io::Lost;
         }
@@ -65,9 +60,28 @@ class UdpLine final : public Line {
     bool Datagrams() const override { return true; }
 
   private:
-    // One datagram, dropped, with its arrival time (left as it is when the kernel gives none).
-    ssize_t ReceiveStamped(timespec& arrived) {
-        uint8_t datagram[2048];
+    // Reads off, without waiting, the datagrams stamped before the request began. Ok with
+    // the first later one in the buffer, Timeout when none waits, Lost for an error (an
+    // ICMP error that waits is this request's: it comes back before the request ends).
+    Io DropStale(std::vector<uint8_t>& buffer) {
+        for (;;) {
+            const size_t before = buffer.size();
+            // A datagram without a stamp counts as a fresh one.
+            timespec arrived{std::numeric_limits<time_t>::max(), 0};
+            if (Receive(buffer, arrived) >= 0) {
+                if (Later(arrived, began_)) return Io::Ok;
+                buffer.resize(before);
+                continue;
+            }
+            if (errno == EINTR) continue;
+            return errno == EAGAIN ? Io::Timeout : Io::Lost;
+        }
+    }
+
+    // One datagram, appended, with its arrival time (left as it is when the kernel gives
+    // none); the datagram's length, or -1.
+    ssize_t Receive(std::vector<uint8_t>& buffer, timespec& arrived) {
+        uint8_t datagram[65536];
         iovec io{datagram, sizeof datagram};
         alignas(cmsghdr) uint8_t control[CMSG_SPACE(sizeof(timespec))];
         msghdr message{};
@@ -80,6 +94,7 @@ class UdpLine final : public Line {
         for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c))
             if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS)
                 std::memcpy(&arrived, CMSG_DATA(c), sizeof arrived);
+        buffer.insert(buffer.end(), datagram, datagram + n);
         return n;
     }
 
@@ -88,6 +103,8 @@ class UdpLine final : public Line {
     }
 
     int fd_;
+    timespec began_{};
+    bool stale_ = false;
 };
 
 } // namespace

@@ -34,6 +34,15 @@ std::vector<uint8_t> ModbusReply(const RequestHead& head, const ModuleReply& rep
                                       n);
 }
 
+// The first burst at once, the second (if any) a short silence after it.
+std::vector<Burst> Bursts(std::vector<uint8_t> first, std::vector<uint8_t> second = {}) {
+    std::vector<Burst> bursts;
+    bursts.reserve(2);
+    bursts.push_back({{}, std::move(first)});
+    if (!second.empty()) bursts.push_back({StrayGap, std::move(second)});
+    return bursts;
+}
+
 } // namespace
 
 std::vector<uint8_t> BuildReply(Protocol protocol, const RequestHead& head,
@@ -69,25 +78,26 @@ std::vector<Burst> ReplyBursts(Protocol protocol, const RequestHead& head, const
                                const FaultPlan& plan, std::span<const uint8_t> request,
                                NoiseSource& noise) {
     if (fault == Fault::Silent) return {};
-    if (fault == Fault::Noise) return {{{}, noise.Next(NoiseBytes, head.address)}};
+    if (fault == Fault::Noise) return Bursts(noise.Next(NoiseBytes, head.address));
     std::vector<uint8_t> frame = BuildReply(protocol, head, reply, modbusCount, fault);
     switch (fault) {
     case Fault::Stray:
-        return {{{}, plan.bytes}, {StrayGap, frame}};
+        return Bursts(plan.bytes, std::move(frame));
     case Fault::Echo:
-        return {{{}, {request.begin(), request.end()}}, {StrayGap, frame}};
+        return Bursts({request.begin(), request.end()}, std::move(frame));
     case Fault::BadThenGood:
-        return {{{}, BuildReply(protocol, head, reply, modbusCount, Fault::Checksum)},
-                {StrayGap, frame}};
+        return Bursts(BuildReply(protocol, head, reply, modbusCount, Fault::Checksum),
+                      std::move(frame));
     case Fault::Before:
         frame.insert(frame.begin(), plan.bytes.begin(), plan.bytes.end());
-        return {{{}, frame}};
+        break;
     case Fault::After:
         frame.insert(frame.end(), plan.bytes.begin(), plan.bytes.end());
-        return {{{}, frame}};
+        break;
     default:
-        return {{{}, frame}};
+        break;
     }
+    return Bursts(std::move(frame));
 }
 
 std::vector<uint8_t> BabbleBurst(Babble babble, Protocol protocol, uint8_t address, uint8_t seq,

@@ -204,8 +204,9 @@ void SimServer::Serve(Protocol protocol, const RequestHead& head, const ModuleRe
     for (Burst& burst : ReplyBursts(protocol, head, reply, options_.modbusCount, fault,
                                     options_.fault, raw, noise_)) {
         out.due += burst.after;
-        out.bytes = std::move(burst.bytes);
-        pending_.push_back(out);
+        Outgoing next = out;
+        next.bytes = std::move(burst.bytes);
+        pending_.push_back(std::move(next));
     }
     SendDue();
 }
