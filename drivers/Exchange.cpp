@@ -21,7 +21,7 @@ class ReplyWait {
         lastInput_ = Clock::now();
         for (;;) {
             // Input that keeps coming never holds the request past its deadline.
-            if (Clock::now() >= deadline_) return Unanswered();
+            if (Expired(deadline_)) return Unanswered();
             const Clock::time_point until = WaitUntil();
             Compact();
             const size_t before = buffer_.size();

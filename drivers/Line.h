@@ -36,6 +36,10 @@ class Line {
 // Waits in ppoll() for the events on the descriptor until the deadline; with no time left it
 // only looks whether they are there.
 Io WaitFor(int fd, short events, Clock::time_point deadline);
+// True once the deadline has passed: a retry after a spurious wake-up ends there.
+inline bool Expired(Clock::time_point deadline) {
+    return Clock::now() >= deadline;
+}
 // Sleeps until the time point without spinning.
 void SleepUntil(Clock::time_point at);
 

@@ -51,6 +51,7 @@ class SerialLine final : public Line {
             }
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && errno != EAGAIN) return Io::Lost;
+            if (Expired(deadline)) return Io::Timeout;
             const Io waited = WaitFor(fd_, POLLOUT, deadline);
             if (waited != Io::Ok) return waited;
         }
@@ -67,7 +68,10 @@ class SerialLine final : public Line {
                 buffer.insert(buffer.end(), chunk, chunk + n);
                 return Io::Ok;
             }
-            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+                if (Expired(deadline)) return Io::Timeout;
+                continue;
+            }
             // End of file or an I/O error: the other end of the line is gone.
             return Io::Lost;
         }

@@ -35,6 +35,7 @@ class UdpLine final : public Line {
             if (n >= 0) return Io::Ok;
             if (errno == EINTR) continue;
             if (errno != EAGAIN) return Io::Lost;
+            if (Expired(deadline)) return Io::Timeout;
             const Io waited = WaitFor(fd_, POLLOUT, deadline);
             if (waited != Io::Ok) return waited;
         }
@@ -51,8 +52,8 @@ class UdpLine final : public Line {
             if (waited == Io::Timeout) return waited;
             timespec arrived{};
             if (Receive(buffer, arrived) >= 0) return Io::Ok;
-            if (errno == EINTR || errno == EAGAIN) continue;
-            return Io::Lost;
+            if (errno != EINTR && errno != EAGAIN) return Io::Lost;
+            if (Expired(deadline)) return Io::Timeout;
         }
     }
 
