@@ -269,12 +269,12 @@ struct NoReplyCase {
     uint8_t code;
 };
 
-// A silent module, alone and on a line that keeps talking.
+// A silent module, alone and on a line that never stops talking.
 const NoReplyCase NoReplyCases[] = {
     {"silent", {}, 2},
-    {"babble_zeros", {"--babble", "zeros"}, 2},
-    {"babble_frames", {"--babble", "frames"}, 4},
-    {"babble_noise", {"--babble", "noise"}, 2},
+    {"babble_zeros", {"--babble", "zeros:flood"}, 2},
+    {"babble_frames", {"--babble", "frames:flood"}, 4},
+    {"babble_noise", {"--babble", "noise:flood"}, 2},
 };
 
 // Wall time of a request that gets no reply, as a share of its time-out.
@@ -286,15 +286,18 @@ void NoReplyAgainstTimeout(benchmark::State& state, const NoReplyLine& line, con
     SimProcess sim(options);
     ModuleLink link(line.kind, sim, timeoutMs);
     double worst = 0;
+    int wrong = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const ModuleReply r = link.Request(CmdIdentify, 0);
         const std::chrono::duration<double, std::milli> took =
             std::chrono::steady_clock::now() - start;
-        if (r.err != c.code) state.SkipWithError("unexpected result code");
+        wrong += r.err != c.code;
         worst = std::max(worst, took.count() / timeoutMs);
     }
     state.counters["worst_of_timeout"] = worst;
+    // Requests that did not end with the case's code (0 expected).
+    state.counters["wrong_codes"] = wrong;
 }
 
 void Register() {

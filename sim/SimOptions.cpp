@@ -16,7 +16,8 @@ const char* const Usage =
     "                           echo|noise|before:HEX|after:HEX|bad-then-good]\n"
     "                  [--fault-skip N] [--fault-count N] [--refuse CMD[:INDEX]]...\n"
     "                  [--stuck-byte ADDR]... [--stuck-word SELECTOR:ADDR]...\n"
-    "                  [--modbus-count N] [--babble zeros|frames|noise] [--verbose] [--help]\n";
+    "                  [--modbus-count N] [--babble zeros|frames|noise[:flood]] [--verbose]\n"
+    "                  [--help]\n";
 
 namespace {
 
@@ -150,9 +151,11 @@ bool Apply(SimOptions& o, std::string_view name, const std::string& value) {
         return Number(value, o.latencyMs, 600000);
     else if (name == "--fault")
         return ParseFault(value, o.fault);
-    else if (name == "--babble")
-        return ParseBabble(value, o.babble);
-    else if (name == "--fault-skip")
+    else if (name == "--babble") {
+        const std::string_view kind(value);
+        o.babbleFlood = kind.ends_with(":flood");
+        return ParseBabble(o.babbleFlood ? kind.substr(0, kind.size() - 6) : kind, o.babble);
+    } else if (name == "--fault-skip")
         return Number(value, o.fault.skip, UINT32_MAX);
     else if (name == "--fault-count")
         return Number(value, o.fault.count, UINT32_MAX);

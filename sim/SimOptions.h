@@ -53,6 +53,7 @@ struct SimOptions {
     FaultPlan fault;
     std::optional<uint16_t> modbusCount;
     Babble babble = Babble::None;
+    bool babbleFlood = false; // a burst wherever the line has room, never a pause
     bool verbose = false;
     bool help = false;
 };

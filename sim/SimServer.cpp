@@ -17,6 +17,7 @@ namespace {
 constexpr auto StaleInput = std::chrono::milliseconds(100);
 constexpr int IdleTickMs = 100;
 constexpr auto BabblePeriod = std::chrono::milliseconds(2);
+constexpr int FloodBursts = 64;
 
 void Log(bool verbose, const char* what, const std::vector<uint8_t>& bytes) {
     if (!verbose) return;
@@ -62,9 +63,11 @@ Instant SimServer::Now() {
 void SimServer::Run() {
     std::vector<pollfd> fds;
     for (;;) {
+        const bool flood = options_.babble != sim::Babble::None && options_.babbleFlood;
         fds.assign({{signalFd_, POLLIN, 0}});
-        if (pty_) fds.push_back({pty_->master, short(POLLIN | (ptyOut_.empty() ? 0 : POLLOUT)), 0});
-        if (udp_) fds.push_back({udp_->fd, POLLIN, 0});
+        const bool ptyOut = flood || !ptyOut_.empty();
+        if (pty_) fds.push_back({pty_->master, short(POLLIN | (ptyOut ? POLLOUT : 0)), 0});
+        if (udp_) fds.push_back({udp_->fd, short(POLLIN | (flood && udpPeer_ ? POLLOUT : 0)), 0});
         if (poll(fds.data(), fds.size(), PollTimeoutMs()) < 0 && errno != EINTR) return;
         if (fds[0].revents) return;
         size_t i = 1;
@@ -231,21 +234,28 @@ void SimServer::SendDue() {
 }
 
 // Babble leaves only between frames, and is dropped where the line is full.
+// A flooding line sends bursts wherever there is room, every time round the loop.
 void SimServer::SendBabble() {
-    if (options_.babble == sim::Babble::None || Clock::now() < nextBabble_) return;
-    nextBabble_ = std::max(nextBabble_ + BabblePeriod, Clock::now());
-    ++babbleSeq_;
-    const uint8_t address = module_.Address();
-    if (pty_ && ptyOut_.empty()) {
-        const auto bytes =
-            BabbleBurst(options_.babble, options_.protocol, address, babbleSeq_, noise_);
-        [[maybe_unused]] const ssize_t written = write(pty_->master, bytes.data(), bytes.size());
+    if (options_.babble == sim::Babble::None) return;
+    if (!options_.babbleFlood) {
+        if (Clock::now() < nextBabble_) return;
+        nextBabble_ = std::max(nextBabble_ + BabblePeriod, Clock::now());
     }
-    if (udpPeer_) {
-        const auto bytes =
-            BabbleBurst(options_.babble, Protocol::Norlink, address, babbleSeq_, noise_);
-        sendto(udp_->fd, bytes.data(), bytes.size(), 0,
-               reinterpret_cast<const sockaddr*>(&udpPeer_->peer), udpPeer_->peerLength);
+    const int bursts = options_.babbleFlood ? FloodBursts : 1;
+    const uint8_t address = module_.Address();
+    for (int k = 0; k < bursts; ++k) {
+        ++babbleSeq_;
+        if (pty_ && ptyOut_.empty()) {
+            const auto bytes =
+                BabbleBurst(options_.babble, options_.protocol, address, babbleSeq_, noise_);
+            [[maybe_unused]] const ssize_t n = write(pty_->master, bytes.data(), bytes.size());
+        }
+        if (udpPeer_) {
+            const auto bytes =
+                BabbleBurst(options_.babble, Protocol::Norlink, address, babbleSeq_, noise_);
+            sendto(udp_->fd, bytes.data(), bytes.size(), 0,
+                   reinterpret_cast<const sockaddr*>(&udpPeer_->peer), udpPeer_->peerLength);
+        }
     }
 }
 
