@@ -1,6 +1,7 @@
 #include "Exchange.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "Codes.h"
 
@@ -27,24 +28,28 @@ class ReplyWait {
             const size_t before = buffer_.size();
             const Io read = line_.Read(buffer_, until);
             if (read == Io::Lost) return ErrLineLost;
-            const Clock::time_point now = Clock::now();
-            if (read == Io::Timeout) {
-                if (damaged_ && now >= lastInput_ + timing_.quiet) return ErrChecksum;
-                // The line fell silent: the run so far is over.
-                closed_ = buffer_.size();
-            } else if (line_.Datagrams()) {
-                lastInput_ = now;
-                if (TakeDatagram()) return Ok;
-                continue;
-            } else {
-                if (Silent(now)) closed_ = before;
-                lastInput_ = now;
-            }
-            if (Sift()) return Ok;
+            if (const std::optional<uint32_t> code = Take(read, before)) return *code;
         }
     }
 
   private:
+    // Judges what the read brought from `before` on; a code when the request ends there.
+    std::optional<uint32_t> Take(Io read, size_t before) {
+        const Clock::time_point now = Clock::now();
+        if (read == Io::Timeout) {
+            if (damaged_ && now >= lastInput_ + timing_.quiet) return ErrChecksum;
+            // The line fell silent: the run so far is over.
+            closed_ = buffer_.size();
+        } else {
+            if (Silent(now)) closed_ = before;
+            lastInput_ = now;
+            if (line_.Datagrams())
+                return TakeDatagram() ? std::optional<uint32_t>(Ok) : std::nullopt;
+        }
+        if (Sift()) return Ok;
+        return std::nullopt;
+    }
+
     bool Silent(Clock::time_point now) const {
         return timing_.silence > Clock::duration::zero() && now - lastInput_ >= timing_.silence;
     }
@@ -132,7 +137,7 @@ class ReplyWait {
 
     Line& line_;
     const ReplyJudge& judge_;
-    const LineTiming& timing_;
+    const LineTiming timing_;
     const Clock::time_point deadline_;
     std::vector<uint8_t>& buffer_;
     size_t pos_ = 0;    // the bytes before it are judged
