@@ -1,6 +1,7 @@
 #include "Driver.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -12,10 +13,12 @@
 #include "Crc16.h"
 #include "ErrorText.h"
 #include "Exchange.h"
+#include "Judges.h"
 #include "Modbus.h"
 #include "Norlink.h"
 #include "Refusal.h"
 #include "SerialLine.h"
+#include "Speeds.h"
 #include "UdpLine.h"
 
 namespace ravel {
@@ -29,6 +32,9 @@ constexpr size_t RawCells = 1024;
 constexpr size_t PlainRequestCells = 8;
 constexpr uint32_t MaxHandle = 0xFFFF;
 constexpr size_t MaxLinks = 256;
+constexpr auto QuietFloor = std::chrono::milliseconds(50);
+constexpr uint32_t FrameCharacters = 12;
+constexpr uint32_t CharacterBits = 11;
 
 struct Link {
     std::unique_ptr<Line> line;
@@ -103,9 +109,7 @@ LineSettings SettingsOf(Framing framing, uint32_t baud, uint32_t parityCode) {
 }
 
 bool SupportedBaud(uint32_t baud) {
-    for (uint32_t b : {600u, 1200u, 2400u, 4800u, 9600u, 19200u, 38400u, 57600u, 115200u})
-        if (b == baud) return true;
-    return false;
+    return SpeedCodeOf(baud) != B0;
 }
 
 // An exception must never cross a C entry.
@@ -121,45 +125,30 @@ Clock::time_point DeadlineOf(const Link& link) {
     return Clock::now() + std::chrono::milliseconds(link.timeoutMs);
 }
 
-uint32_t Transact(Link& link, std::span<const uint8_t> request, const ReplyJudge& judge) {
-    const uint32_t code = Exchange(*link.line, request, judge, DeadlineOf(link), link.frame);
+// How long the input of a link may pause: a silence ends a Modbus frame; after a damaged
+// reply, the time of one frame (at least QuietFloor) without input ends the wait.
+LineTiming TimingOf(const Link& link) {
+    LineTiming timing;
+    timing.quiet = QuietFloor;
+    if (link.lan) return timing;
+    const auto frameTime = std::chrono::microseconds(FrameCharacters * CharacterBits * 1000000ull /
+                                                     std::max<uint32_t>(link.baud, 1));
+    timing.quiet = std::max<Clock::duration>(QuietFloor, frameTime);
+    if (link.framing == Framing::Modbus)
+        timing.silence = std::chrono::microseconds(modbus::SilenceMicros(link.baud));
+    return timing;
+}
+
+uint32_t Transact(Link& link, std::span<const uint8_t> request, const ReplyJudge& judge,
+                  Clock::time_point deadline) {
+    const uint32_t code =
+        Exchange(*link.line, request, judge, TimingOf(link), deadline, link.frame);
     link.quietSince = Clock::now();
     return code;
 }
 
-Judgement JudgeNorlink(std::span<const uint8_t> buffer, const norlink::Frame& sent) {
-    const norlink::Scan scan = norlink::ScanFrame(buffer, norlink::ReplyStart);
-    switch (scan.kind) {
-    case norlink::ScanKind::NeedMore:
-        return {Verdict::NeedMore, 0};
-    case norlink::ScanKind::Skip:
-        return {Verdict::Noise, scan.length};
-    case norlink::ScanKind::BadChecksum:
-        return {Verdict::Damaged, scan.length};
-    case norlink::ScanKind::Complete:
-        break;
-    }
-    const norlink::Frame& got = scan.frame;
-    const bool ours = got.seq == sent.seq && got.address == sent.address &&
-                      got.command == sent.command && got.index == sent.index;
-    return {ours ? Verdict::Reply : Verdict::Other, scan.length};
-}
-
-Judgement JudgeModbus(std::span<const uint8_t> buffer, std::span<const uint8_t> sent) {
-    const size_t length = modbus::FrameLength(buffer, modbus::Direction::Reply);
-    if (length == modbus::UnknownLength) return {Verdict::Noise, buffer.size()};
-    if (length == 0 || buffer.size() < length) return {Verdict::NeedMore, 0};
-    const auto frame = buffer.first(length);
-    if (!CrcMatches(frame)) return {Verdict::Damaged, length};
-    bool ours = frame[0] == sent[0];
-    if (frame[1] == modbus::Function)
-        ours = ours && frame[4] == sent[4] && frame[5] == sent[5] && frame[6] == sent[6];
-    return {ours ? Verdict::Reply : Verdict::Other, length};
-}
-
-bool CellsToBytes(const uint32_t* cells, size_t count, std::vector<uint8_t>& bytes) {
-    bytes.resize(count);
-    for (size_t i = 0; i < count; ++i) {
+bool CellsToBytes(const uint32_t* cells, std::span<uint8_t> bytes) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
         if (cells[i] > 0xFF) return false;
         bytes[i] = static_cast<uint8_t>(cells[i]);
     }
@@ -167,15 +156,17 @@ bool CellsToBytes(const uint32_t* cells, size_t count, std::vector<uint8_t>& byt
 }
 
 uint32_t SendNorlink(Link& link, const uint32_t* request, uint32_t* reply, uint32_t* status) {
-    std::vector<uint8_t> cells;
-    if (!CellsToBytes(request, PlainRequestCells, cells)) return Fail(ErrParam, "");
+    std::array<uint8_t, PlainRequestCells> cells;
+    if (!CellsToBytes(request, cells)) return Fail(ErrParam, "");
     norlink::Frame sent{++link.seq, cells[0], cells[1],
                         cells[2],   cells[3], {cells[4], cells[5], cells[6], cells[7]}};
     const auto bytes = norlink::Encode(norlink::RequestStart, sent);
-    const uint32_t code =
-        Transact(link, bytes, [&](std::span<const uint8_t> b) { return JudgeNorlink(b, sent); });
+    const uint32_t code = Transact(
+        link, bytes, [&](std::span<const uint8_t> b) { return JudgeNorlink(b, sent); },
+        DeadlineOf(link));
     if (code != Ok) return code;
-    const norlink::Frame got = norlink::ScanFrame(link.frame, norlink::ReplyStart).frame;
+    const norlink::Frame got =
+        norlink::Decode(std::span<const uint8_t>(link.frame).first<norlink::FrameSize>());
     if (got.x & norlink::StatusRefused) return Refused(got.x & ~norlink::StatusRefused);
     for (size_t i = 0; i < got.data.size(); ++i)
         reply[i] = got.data[i];
@@ -287,14 +278,17 @@ uint32_t SendModbus(uint32_t handle, const uint32_t* request, uint32_t count, ui
         if (!link) return static_cast<uint32_t>(ErrHandle);
         if (!request || !rawReply || !rawCount || link->framing != Framing::Modbus)
             return Fail(ErrParam, "");
-        std::vector<uint8_t> cells;
-        if (count > RawCells || !CellsToBytes(request, count, cells) || !WellFormedModbus(cells))
-            return Fail(ErrParam, "");
+        if (count > RawCells) return Fail(ErrParam, "");
+        std::vector<uint8_t> cells(count);
+        if (!CellsToBytes(request, cells) || !WellFormedModbus(cells)) return Fail(ErrParam, "");
         const std::vector<uint8_t> bytes = modbus::EncodeRequest(cells);
+        // The silence before the request counts into its time-out.
+        const Clock::time_point deadline = DeadlineOf(*link);
         // Frames on the bus stand apart by 3.5 characters of silence.
-        SleepUntil(link->quietSince + std::chrono::microseconds(modbus::SilenceMicros(link->baud)));
+        SleepUntil(std::min(deadline, link->quietSince + TimingOf(*link).silence));
         const uint32_t sent = Transact(
-            *link, bytes, [&](std::span<const uint8_t> b) { return JudgeModbus(b, cells); });
+            *link, bytes, [&](std::span<const uint8_t> b) { return JudgeModbus(b, cells); },
+            deadline);
         if (sent != Ok) return sent;
         const std::vector<uint8_t>& frame = link->frame;
         if (frame[1] == modbus::ExceptionFunction) return Refused(frame[2]);

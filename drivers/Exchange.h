@@ -1,5 +1,6 @@
-// One request on a line and the wait for its reply: stale input is dropped first, frames
-// that answer another request are skipped, a damaged one ends the wait.
+// One request on a line and the wait for its reply: stale input is dropped first; noise,
+// damaged frames and frames that answer another request are passed over until the reply
+// comes, the line goes quiet after a damaged reply, or the deadline passes.
 #pragma once
 
 #include <cstddef>
@@ -12,12 +13,14 @@
 
 namespace ravel {
 
+// What the bytes from one position on are.
 enum class Verdict {
-    NeedMore, // the frame at the start is not complete yet
-    Noise,    // `length` bytes are no frame at all
+    NoFrame,  // no frame begins here; the next `length` bytes (at least one) are passed over
+    NeedMore, // a frame may begin here; more bytes will tell
+    Begun,    // the reply to this request has begun here but is not complete
+    Damaged,  // the reply to this request, complete, but its CRC does not match
     Other,    // a good frame of `length` bytes that answers another request
-    Damaged,  // a frame of `length` bytes whose CRC does not match
-    Reply,    // the reply, `length` bytes at the start of the buffer
+    Reply,    // the reply, `length` bytes
 };
 
 struct Judgement {
@@ -27,9 +30,17 @@ struct Judgement {
 
 using ReplyJudge = std::function<Judgement(std::span<const uint8_t>)>;
 
+struct LineTiming {
+    // A gap in the input this long ends a frame (Modbus RTU); zero where none does.
+    Clock::duration silence{};
+    // After a damaged reply, the line counts as quiet when nothing came for this long.
+    Clock::duration quiet{};
+};
+
 // Sends the request and collects its reply into `frame` (the reply then starts it).
 // Returns Ok, ErrTimeout, ErrChecksum, ErrMismatch, ErrIncomplete or ErrLineLost.
 uint32_t Exchange(Line& line, std::span<const uint8_t> request, const ReplyJudge& judge,
-                  Clock::time_point deadline, std::vector<uint8_t>& frame);
+                  const LineTiming& timing, Clock::time_point deadline,
+                  std::vector<uint8_t>& frame);
 
 } // namespace ravel

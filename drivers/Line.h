@@ -22,7 +22,8 @@ struct LineSettings {
 class Line {
   public:
     virtual ~Line() = default;
-    // Drops whatever arrived before the request that is about to go out.
+    // Drops the input that waits when a request is about to go out, and no more: a line
+    // that keeps talking cannot hold the request here.
     virtual void Discard() = 0;
     virtual Io Write(std::span<const uint8_t> bytes, Clock::time_point deadline) = 0;
     // Blocks until bytes arrive and appends them (one datagram on a UDP line).
@@ -32,8 +33,13 @@ class Line {
     virtual bool Datagrams() const = 0;
 };
 
-// Waits in ppoll() for the events on the descriptor until the deadline.
+// Waits in ppoll() for the events on the descriptor until the deadline; with no time left it
+// only looks whether they are there.
 Io WaitFor(int fd, short events, Clock::time_point deadline);
+// True once the deadline has passed: a retry after a spurious wake-up ends there.
+inline bool Expired(Clock::time_point deadline) {
+    return Clock::now() >= deadline;
+}
 // Sleeps until the time point without spinning.
 void SleepUntil(Clock::time_point at);
 

@@ -32,9 +32,13 @@ Scan ScanFrame(std::span<const uint8_t> buffer, uint8_t start) {
         return scan;
     }
     scan.kind = ScanKind::Complete;
-    scan.frame = Frame{bytes[1], bytes[2], bytes[3],
-                       bytes[4], bytes[5], {bytes[6], bytes[7], bytes[8], bytes[9]}};
+    scan.frame = Decode(bytes.first<FrameSize>());
     return scan;
+}
+
+Frame Decode(std::span<const uint8_t, FrameSize> bytes) {
+    return Frame{bytes[1], bytes[2], bytes[3],
+                 bytes[4], bytes[5], {bytes[6], bytes[7], bytes[8], bytes[9]}};
 }
 
 } // namespace ravel::norlink

@@ -42,6 +42,9 @@ struct Scan {
     Frame frame;
 };
 
+// The fields of a whole frame, its CRC unchecked.
+Frame Decode(std::span<const uint8_t, FrameSize> bytes);
+
 // Looks at the bytes from the start of the buffer for one frame of the given direction.
 Scan ScanFrame(std::span<const uint8_t> buffer, uint8_t start);
 

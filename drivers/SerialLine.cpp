@@ -2,40 +2,19 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+
+#include "Speeds.h"
 
 namespace ravel {
 namespace {
-
-speed_t SpeedOf(uint32_t baud) {
-    switch (baud) {
-    case 600:
-        return B600;
-    case 1200:
-        return B1200;
-    case 2400:
-        return B2400;
-    case 4800:
-        return B4800;
-    case 9600:
-        return B9600;
-    case 19200:
-        return B19200;
-    case 38400:
-        return B38400;
-    case 57600:
-        return B57600;
-    case 115200:
-        return B115200;
-    default:
-        return B0;
-    }
-}
 
 // Unix 98 pseudo-terminal slaves have the majors 136 to 143.
 bool IsPseudoTerminal(int fd) {
@@ -51,10 +30,15 @@ class SerialLine final : public Line {
     SerialLine(const SerialLine&) = delete;
     SerialLine& operator=(const SerialLine&) = delete;
 
+    // Reads off exactly the bytes waiting now; one look costs a single call when none wait.
     void Discard() override {
-        tcflush(fd_, TCIFLUSH);
-        uint8_t scratch[256];
-        while (read(fd_, scratch, sizeof scratch) > 0) {
+        int waiting = 0;
+        if (ioctl(fd_, FIONREAD, &waiting) != 0) return;
+        uint8_t scratch[4096];
+        for (size_t left = static_cast<size_t>(std::max(waiting, 0)); left > 0;) {
+            const ssize_t n = read(fd_, scratch, std::min(left, sizeof scratch));
+            if (n <= 0) return;
+            left -= static_cast<size_t>(n);
         }
     }
 
@@ -67,6 +51,7 @@ class SerialLine final : public Line {
             }
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && errno != EAGAIN) return Io::Lost;
+            if (Expired(deadline)) return Io::Timeout;
             const Io waited = WaitFor(fd_, POLLOUT, deadline);
             if (waited != Io::Ok) return waited;
         }
@@ -83,14 +68,17 @@ class SerialLine final : public Line {
                 buffer.insert(buffer.end(), chunk, chunk + n);
                 return Io::Ok;
             }
-            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+                if (Expired(deadline)) return Io::Timeout;
+                continue;
+            }
             // End of file or an I/O error: the other end of the line is gone.
             return Io::Lost;
         }
     }
 
     bool Configure(const LineSettings& settings) override {
-        const speed_t speed = SpeedOf(settings.baud);
+        const speed_t speed = SpeedCodeOf(settings.baud);
         if (speed == B0) return false;
         termios t{};
         if (tcgetattr(fd_, &t) != 0) return false;

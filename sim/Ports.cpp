@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Speeds.h"
+
 namespace sim {
 namespace {
 
@@ -49,6 +51,12 @@ std::optional<PtyPort> OpenPty() {
     if (pty.slave < 0 || !MakeRaw(pty.slave)) return std::nullopt;
     fcntl(pty.master, F_SETFL, fcntl(pty.master, F_GETFL) | O_NONBLOCK);
     return pty;
+}
+
+uint32_t LineBaud(const PtyPort& pty) {
+    termios t{};
+    if (tcgetattr(pty.slave, &t) != 0) return 0;
+    return ravel::BaudOf(cfgetispeed(&t));
 }
 
 bool MakeLink(const std::string& link, const std::string& target, std::string& error) {

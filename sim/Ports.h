@@ -16,6 +16,9 @@ struct PtyPort {
 // Nullopt when no pseudo-terminal can be had.
 std::optional<PtyPort> OpenPty();
 
+// The speed in baud that the client set on the line (0 for none of the drivers' speeds).
+uint32_t LineBaud(const PtyPort& pty);
+
 // Points the link at the slave; an existing file that is not a symbolic link stays untouched.
 bool MakeLink(const std::string& link, const std::string& target, std::string& error);
 // Removes the link when it still points at the target.

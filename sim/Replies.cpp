@@ -1,5 +1,6 @@
 #include "Replies.h"
 
+#include "Commands.h"
 #include "Modbus.h"
 #include "Norlink.h"
 
@@ -7,6 +8,9 @@ namespace sim {
 namespace {
 
 constexpr size_t TruncatedBy = 3;
+// Longer than the silence that ends a Modbus frame at 9600 Bd.
+constexpr auto StrayGap = std::chrono::milliseconds(5);
+constexpr size_t NoiseBytes = 16;
 
 std::vector<uint8_t> NorlinkReply(const RequestHead& head, const ModuleReply& reply) {
     ravel::norlink::Frame frame{head.seq,   head.address, head.command,
@@ -30,6 +34,15 @@ std::vector<uint8_t> ModbusReply(const RequestHead& head, const ModuleReply& rep
                                       n);
 }
 
+// The first burst at once, the second (if any) a short silence after it.
+std::vector<Burst> Bursts(std::vector<uint8_t> first, std::vector<uint8_t> second = {}) {
+    std::vector<Burst> bursts;
+    bursts.reserve(2);
+    bursts.push_back({{}, std::move(first)});
+    if (!second.empty()) bursts.push_back({StrayGap, std::move(second)});
+    return bursts;
+}
+
 } // namespace
 
 std::vector<uint8_t> BuildReply(Protocol protocol, const RequestHead& head,
@@ -44,6 +57,58 @@ std::vector<uint8_t> BuildReply(Protocol protocol, const RequestHead& head,
     if (fault == Fault::Checksum) frame.back() ^= 0x5A;
     if (fault == Fault::Truncate) frame.resize(frame.size() - TruncatedBy);
     return frame;
+}
+
+std::vector<uint8_t> NoiseSource::Next(size_t count, uint8_t address) {
+    std::vector<uint8_t> bytes;
+    while (bytes.size() < count) {
+        // xorshift32
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        const auto b = static_cast<uint8_t>(state_);
+        if (b != address && b != ravel::modbus::Function && b != ravel::modbus::ExceptionFunction)
+            bytes.push_back(b);
+    }
+    return bytes;
+}
+
+std::vector<Burst> ReplyBursts(Protocol protocol, const RequestHead& head, const ModuleReply& reply,
+                               std::optional<uint16_t> modbusCount, Fault fault,
+                               const FaultPlan& plan, std::span<const uint8_t> request,
+                               NoiseSource& noise) {
+    if (fault == Fault::Silent) return {};
+    if (fault == Fault::Noise) return Bursts(noise.Next(NoiseBytes, head.address));
+    std::vector<uint8_t> frame = BuildReply(protocol, head, reply, modbusCount, fault);
+    switch (fault) {
+    case Fault::Stray:
+        return Bursts(plan.bytes, std::move(frame));
+    case Fault::Echo:
+        return Bursts({request.begin(), request.end()}, std::move(frame));
+    case Fault::BadThenGood:
+        return Bursts(BuildReply(protocol, head, reply, modbusCount, Fault::Checksum),
+                      std::move(frame));
+    case Fault::Before:
+        frame.insert(frame.begin(), plan.bytes.begin(), plan.bytes.end());
+        break;
+    case Fault::After:
+        frame.insert(frame.end(), plan.bytes.begin(), plan.bytes.end());
+        break;
+    default:
+        break;
+    }
+    return Bursts(std::move(frame));
+}
+
+std::vector<uint8_t> BabbleBurst(Babble babble, Protocol protocol, uint8_t address, uint8_t seq,
+                                 NoiseSource& noise) {
+    if (babble == Babble::Zeros) return std::vector<uint8_t>(NoiseBytes, 0);
+    if (babble == Babble::Noise) return noise.Next(NoiseBytes, address);
+    // A counter reading that another module gives its own master.
+    const RequestHead other{seq, static_cast<uint8_t>(address + 1), CmdReadIoRegister,
+                            RegCounterRun};
+    const ModuleReply reply{};
+    return BuildReply(protocol, other, reply, std::nullopt, Fault::None);
 }
 
 } // namespace sim

@@ -1,8 +1,10 @@
 // Turns the module's answer into the bytes on the wire, spoiled as a fault asks.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "SimOptions.h"
@@ -23,5 +25,32 @@ struct RequestHead {
 std::vector<uint8_t> BuildReply(Protocol protocol, const RequestHead& head,
                                 const ModuleReply& reply, std::optional<uint16_t> modbusCount,
                                 Fault fault);
+
+// Pseudo-random bytes in which no frame of the module can begin: never its address, never a
+// Modbus function code of ours.
+class NoiseSource {
+  public:
+    std::vector<uint8_t> Next(size_t count, uint8_t address);
+
+  private:
+    uint32_t state_ = 0x2545F491;
+};
+
+// One part of what goes out for a request: `bytes`, `after` the part before it.
+struct Burst {
+    std::chrono::milliseconds after{};
+    std::vector<uint8_t> bytes;
+};
+
+// What goes out for one request (nothing from a silent module), spoiled as `fault` asks;
+// `request` is the request as it came.
+std::vector<Burst> ReplyBursts(Protocol protocol, const RequestHead& head, const ModuleReply& reply,
+                               std::optional<uint16_t> modbusCount, Fault fault,
+                               const FaultPlan& plan, std::span<const uint8_t> request,
+                               NoiseSource& noise);
+
+// One burst of a babbling line: zero bytes, a frame for another module, or noise.
+std::vector<uint8_t> BabbleBurst(Babble babble, Protocol protocol, uint8_t address, uint8_t seq,
+                                 NoiseSource& noise);
 
 } // namespace sim

@@ -12,10 +12,12 @@ const char* const Usage =
     "usage: velkor-sim [--pty] [--link PATH] [--protocol norlink|modbus] [--udp HOST:PORT]\n"
     "                  [--address N] [--model TEXT] [--version TEXT] [--rates R0,...,R7]\n"
     "                  [--clock \"YYYY-MM-DD HH:MM:SS\"] [--latency MS]\n"
-    "                  [--fault none|silent|checksum|address|truncate|late:MS]\n"
+    "                  [--fault none|silent|checksum|address|truncate|late:MS|stray:HEX|\n"
+    "                           echo|noise|before:HEX|after:HEX|bad-then-good]\n"
     "                  [--fault-skip N] [--fault-count N] [--refuse CMD[:INDEX]]...\n"
     "                  [--stuck-byte ADDR]... [--stuck-word SELECTOR:ADDR]...\n"
-    "                  [--modbus-count N] [--verbose]\n";
+    "                  [--modbus-count N] [--babble zeros|frames|noise[:flood]] [--verbose]\n"
+    "                  [--help]\n";
 
 namespace {
 
@@ -74,20 +76,52 @@ bool FixedClock(const std::string& text, int64_t& seconds) {
     return true;
 }
 
-bool ParseFault(std::string_view text, FaultPlan& plan) {
-    static const std::pair<std::string_view, Fault> kinds[] = {{"none", Fault::None},
-                                                               {"silent", Fault::Silent},
-                                                               {"checksum", Fault::Checksum},
-                                                               {"address", Fault::Address},
-                                                               {"truncate", Fault::Truncate}};
-    for (const auto& [name, kind] : kinds)
+template <typename Kind, size_t N>
+bool Named(std::string_view text, const std::pair<std::string_view, Kind> (&names)[N], Kind& kind) {
+    for (const auto& [name, value] : names)
         if (text == name) {
-            plan.kind = kind;
+            kind = value;
             return true;
+        }
+    return false;
+}
+
+// "5A", "0145FFFF": at least one byte, two hexadecimal digits each.
+bool HexBytes(std::string_view text, std::vector<uint8_t>& bytes) {
+    if (text.empty() || text.size() % 2 != 0) return false;
+    bytes.clear();
+    for (size_t i = 0; i < text.size(); i += 2) {
+        uint8_t b = 0;
+        const auto [end, ec] = std::from_chars(text.data() + i, text.data() + i + 2, b, 16);
+        if (ec != std::errc() || end != text.data() + i + 2) return false;
+        bytes.push_back(b);
+    }
+    return true;
+}
+
+bool ParseFault(std::string_view text, FaultPlan& plan) {
+    static const std::pair<std::string_view, Fault> kinds[] = {
+        {"none", Fault::None},         {"silent", Fault::Silent},
+        {"checksum", Fault::Checksum}, {"address", Fault::Address},
+        {"truncate", Fault::Truncate}, {"echo", Fault::Echo},
+        {"noise", Fault::Noise},       {"bad-then-good", Fault::BadThenGood}};
+    if (Named(text, kinds, plan.kind)) return true;
+    static const std::pair<std::string_view, Fault> withBytes[] = {
+        {"stray:", Fault::Stray}, {"before:", Fault::Before}, {"after:", Fault::After}};
+    for (const auto& [prefix, kind] : withBytes)
+        if (text.substr(0, prefix.size()) == prefix) {
+            plan.kind = kind;
+            return HexBytes(text.substr(prefix.size()), plan.bytes);
         }
     if (text.substr(0, 5) != "late:") return false;
     plan.kind = Fault::Late;
     return Number(text.substr(5), plan.lateMs, 600000);
+}
+
+bool ParseBabble(std::string_view text, Babble& babble) {
+    static const std::pair<std::string_view, Babble> kinds[] = {
+        {"zeros", Babble::Zeros}, {"frames", Babble::Frames}, {"noise", Babble::Noise}};
+    return Named(text, kinds, babble);
 }
 
 // Applies one option with its value; false for a value that does not fit.
@@ -117,7 +151,11 @@ bool Apply(SimOptions& o, std::string_view name, const std::string& value) {
         return Number(value, o.latencyMs, 600000);
     else if (name == "--fault")
         return ParseFault(value, o.fault);
-    else if (name == "--fault-skip")
+    else if (name == "--babble") {
+        const std::string_view kind(value);
+        o.babbleFlood = kind.ends_with(":flood");
+        return ParseBabble(o.babbleFlood ? kind.substr(0, kind.size() - 6) : kind, o.babble);
+    } else if (name == "--fault-skip")
         return Number(value, o.fault.skip, UINT32_MAX);
     else if (name == "--fault-count")
         return Number(value, o.fault.count, UINT32_MAX);
@@ -153,6 +191,8 @@ std::optional<SimOptions> ParseOptions(int argc, char** argv, std::string& error
             o.pty = true;
         else if (name == "--verbose")
             o.verbose = true;
+        else if (name == "--help")
+            o.help = true;
         else if (i + 1 < argc && Apply(o, name, argv[i + 1]))
             ++i;
         else {

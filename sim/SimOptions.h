@@ -4,13 +4,30 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "VirtualModule.h"
 
 namespace sim {
 
 enum class Protocol { Norlink, Modbus };
-enum class Fault { None, Silent, Checksum, Address, Truncate, Late };
+enum class Fault {
+    None,
+    Silent,
+    Checksum,
+    Address,
+    Truncate,
+    Late,
+    Stray,       // `bytes`, a short silence, then the reply
+    Echo,        // the request comes back, a short silence, then the reply
+    Noise,       // noise in place of the reply
+    Before,      // `bytes` glued before the reply
+    After,       // `bytes` glued after the reply
+    BadThenGood, // the reply with a bad CRC, a short silence, then the reply
+};
+
+// What the line carries besides the replies, all the time: a burst every few milliseconds.
+enum class Babble { None, Zeros, Frames, Noise };
 
 // Which replies a fault spoils: after `skip` good ones, `count` of them (0: all the rest).
 struct FaultPlan {
@@ -18,6 +35,7 @@ struct FaultPlan {
     int lateMs = 0;
     uint32_t skip = 0;
     uint32_t count = 0;
+    std::vector<uint8_t> bytes;
 
     bool Applies(uint64_t requestNumber) const {
         if (kind == Fault::None || requestNumber <= skip) return false;
@@ -34,7 +52,10 @@ struct SimOptions {
     int latencyMs = 0;
     FaultPlan fault;
     std::optional<uint16_t> modbusCount;
+    Babble babble = Babble::None;
+    bool babbleFlood = false; // a burst wherever the line has room, never a pause
     bool verbose = false;
+    bool help = false;
 };
 
 // Nullopt with `error` set for a command line that cannot be used.

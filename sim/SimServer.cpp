@@ -13,9 +13,11 @@
 namespace sim {
 namespace {
 
-// A frame whose rest does not follow within this time is dropped.
+// A Norlink-2 frame whose rest does not follow within this time is dropped.
 constexpr auto StaleInput = std::chrono::milliseconds(100);
 constexpr int IdleTickMs = 100;
+constexpr auto BabblePeriod = std::chrono::milliseconds(2);
+constexpr int FloodBursts = 64;
 
 void Log(bool verbose, const char* what, const std::vector<uint8_t>& bytes) {
     if (!verbose) return;
@@ -44,7 +46,8 @@ int64_t SystemMs() {
 SimServer::SimServer(const SimOptions& options, std::optional<PtyPort> pty,
                      std::optional<UdpPort> udp, int signalFd)
     : options_(options), pty_(std::move(pty)), udp_(std::move(udp)), signalFd_(signalFd),
-      start_(Clock::now()), module_(options.module, Instant{0, HostLocalMs()}) {}
+      start_(Clock::now()), module_(options.module, Instant{0, HostLocalMs()}),
+      nextBabble_(start_) {}
 
 Instant SimServer::Now() {
     const auto now = Clock::now();
@@ -60,9 +63,11 @@ Instant SimServer::Now() {
 void SimServer::Run() {
     std::vector<pollfd> fds;
     for (;;) {
+        const bool flood = options_.babble != sim::Babble::None && options_.babbleFlood;
         fds.assign({{signalFd_, POLLIN, 0}});
-        if (pty_) fds.push_back({pty_->master, short(POLLIN | (ptyOut_.empty() ? 0 : POLLOUT)), 0});
-        if (udp_) fds.push_back({udp_->fd, POLLIN, 0});
+        const bool ptyOut = flood || !ptyOut_.empty();
+        if (pty_) fds.push_back({pty_->master, short(POLLIN | (ptyOut ? POLLOUT : 0)), 0});
+        if (udp_) fds.push_back({udp_->fd, short(POLLIN | (flood && udpPeer_ ? POLLOUT : 0)), 0});
         if (poll(fds.data(), fds.size(), PollTimeoutMs()) < 0 && errno != EINTR) return;
         if (fds[0].revents) return;
         size_t i = 1;
@@ -74,16 +79,25 @@ void SimServer::Run() {
         if (udp_ && (fds[i].revents & POLLIN)) ReadUdp();
         module_.Advance(Now());
         SendDue();
+        SendBabble();
     }
 }
 
 int SimServer::PollTimeoutMs() const {
     int timeout = IdleTickMs;
-    for (const auto& out : pending_) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(out.due - Clock::now());
+    const auto until = [&](Clock::time_point due) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now());
         timeout = std::min<int>(timeout, std::max<int>(0, int(left.count())));
-    }
+    };
+    for (const auto& out : pending_)
+        until(out.due);
+    if (options_.babble != sim::Babble::None) until(nextBabble_);
     return timeout;
+}
+
+// 3.5 characters at the speed the client set on the line.
+std::chrono::microseconds SimServer::ModbusSilence() const {
+    return std::chrono::microseconds(ravel::modbus::SilenceMicros(LineBaud(*pty_)));
 }
 
 void SimServer::ReadPty() {
@@ -91,7 +105,13 @@ void SimServer::ReadPty() {
     const ssize_t n = read(pty_->master, chunk, sizeof chunk);
     if (n <= 0) return;
     const auto now = Clock::now();
-    if (now - lastInput_ > StaleInput) input_.clear();
+    const bool norlink = options_.protocol == Protocol::Norlink;
+    // A silence ends every frame: what is left of the one before it is dropped.
+    if (now - lastInput_ > (norlink ? StaleInput : ModbusSilence())) {
+        if (!input_.empty()) Log(options_.verbose, "pty dropped", input_);
+        input_.clear();
+        dropRun_ = false;
+    }
     lastInput_ = now;
     input_.insert(input_.end(), chunk, chunk + n);
     SiftPty();
@@ -111,8 +131,9 @@ bool SimServer::SiftNorlink() {
     const size_t used = scan.kind == ScanKind::BadChecksum ? 1 : scan.length;
     if (scan.kind == ScanKind::Complete) {
         const Frame& f = scan.frame;
-        Log(options_.verbose, "pty <", {input_.begin(), input_.begin() + FrameSize});
-        Serve(Protocol::Norlink, HeadOf(f), RequestOf(f), {});
+        const std::span<const uint8_t> raw(input_.data(), FrameSize);
+        Log(options_.verbose, "pty <", {raw.begin(), raw.end()});
+        Serve(Protocol::Norlink, HeadOf(f), RequestOf(f), raw, {});
     }
     input_.erase(input_.begin(), input_.begin() + static_cast<ptrdiff_t>(used));
     return true;
@@ -120,19 +141,21 @@ bool SimServer::SiftNorlink() {
 
 bool SimServer::SiftModbus() {
     using namespace ravel::modbus;
-    const size_t length = FrameLength(input_, Direction::Request);
+    const size_t length = dropRun_ ? UnknownLength : FrameLength(input_, Direction::Request);
     if (length == 0) return false;
-    if (length == UnknownLength) {
-        input_.erase(input_.begin());
-        return true;
+    if (length == UnknownLength ||
+        (input_.size() >= length && !ravel::CrcMatches(std::span(input_.data(), length)))) {
+        // No frame of ours, or a damaged one: the run is lost up to the next silence.
+        Log(options_.verbose, "pty dropped", input_);
+        input_.clear();
+        dropRun_ = true;
+        return false;
     }
     if (input_.size() < length) return false;
     const std::vector<uint8_t> frame(input_.begin(),
                                      input_.begin() + static_cast<ptrdiff_t>(length));
     input_.erase(input_.begin(), input_.begin() + static_cast<ptrdiff_t>(length));
     Log(options_.verbose, "pty <", frame);
-    // A damaged request, or one for another module, gets no reply.
-    if (!ravel::CrcMatches(frame)) return true;
     const RequestHead head{0, frame[0], length > 6 ? frame[5] : uint8_t(0),
                            length > 7 ? frame[6] : uint8_t(0)};
     ModuleRequest request{head.command, head.index, {}};
@@ -147,7 +170,7 @@ bool SimServer::SiftModbus() {
         return true;
     }
     std::copy(frame.begin() + 7, frame.begin() + 12, request.d.begin());
-    Serve(Protocol::Modbus, head, request, {});
+    Serve(Protocol::Modbus, head, request, frame, {});
     return true;
 }
 
@@ -164,25 +187,30 @@ void SimServer::ReadUdp() {
         using namespace ravel::norlink;
         const std::vector<uint8_t> bytes(datagram, datagram + n);
         Log(options_.verbose, "udp <", bytes);
+        udpPeer_ = out;
         const Scan scan = ScanFrame(bytes, RequestStart);
         if (scan.kind != ScanKind::Complete || size_t(n) != FrameSize) return;
         const Frame& f = scan.frame;
-        Serve(Protocol::Norlink, HeadOf(f), RequestOf(f), std::move(out));
+        Serve(Protocol::Norlink, HeadOf(f), RequestOf(f), bytes, std::move(out));
     }
 }
 
 void SimServer::Serve(Protocol protocol, const RequestHead& head, const ModuleRequest& request,
-                      Outgoing out) {
+                      std::span<const uint8_t> raw, Outgoing out) {
     if (head.address != module_.Address()) return;
     ++requests_;
     const ModuleReply reply = module_.Handle(request, Now());
     const bool faulty = options_.fault.Applies(requests_);
     const Fault fault = faulty ? options_.fault.kind : Fault::None;
     const int delayMs = fault == Fault::Late ? options_.fault.lateMs : options_.latencyMs;
-    out.bytes = BuildReply(protocol, head, reply, options_.modbusCount, fault);
-    if (out.bytes.empty()) return;
     out.due = Clock::now() + std::chrono::milliseconds(delayMs);
-    pending_.push_back(std::move(out));
+    for (Burst& burst : ReplyBursts(protocol, head, reply, options_.modbusCount, fault,
+                                    options_.fault, raw, noise_)) {
+        out.due += burst.after;
+        Outgoing next = out;
+        next.bytes = std::move(burst.bytes);
+        pending_.push_back(std::move(next));
+    }
     SendDue();
 }
 
@@ -203,6 +231,32 @@ void SimServer::SendDue() {
     }
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<ptrdiff_t>(sent));
     if (!ptyOut_.empty()) WritePty();
+}
+
+// Babble leaves only between frames, and is dropped where the line is full.
+// A flooding line sends bursts wherever there is room, every time round the loop.
+void SimServer::SendBabble() {
+    if (options_.babble == sim::Babble::None) return;
+    if (!options_.babbleFlood) {
+        if (Clock::now() < nextBabble_) return;
+        nextBabble_ = std::max(nextBabble_ + BabblePeriod, Clock::now());
+    }
+    const int bursts = options_.babbleFlood ? FloodBursts : 1;
+    const uint8_t address = module_.Address();
+    for (int k = 0; k < bursts; ++k) {
+        ++babbleSeq_;
+        if (pty_ && ptyOut_.empty()) {
+            const auto bytes =
+                BabbleBurst(options_.babble, options_.protocol, address, babbleSeq_, noise_);
+            [[maybe_unused]] const ssize_t n = write(pty_->master, bytes.data(), bytes.size());
+        }
+        if (udpPeer_) {
+            const auto bytes =
+                BabbleBurst(options_.babble, Protocol::Norlink, address, babbleSeq_, noise_);
+            sendto(udp_->fd, bytes.data(), bytes.size(), 0,
+                   reinterpret_cast<const sockaddr*>(&udpPeer_->peer), udpPeer_->peerLength);
+        }
+    }
 }
 
 void SimServer::WritePty() {

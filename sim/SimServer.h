@@ -7,6 +7,7 @@
 #include <chrono>
 #include <deque>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "Ports.h"
@@ -40,9 +41,11 @@ class SimServer {
     bool SiftModbus();
     void ReadUdp();
     void Serve(Protocol protocol, const RequestHead& head, const ModuleRequest& request,
-               Outgoing out);
+               std::span<const uint8_t> raw, Outgoing out);
     void SendDue();
     void WritePty();
+    void SendBabble();
+    std::chrono::microseconds ModbusSilence() const;
     int PollTimeoutMs() const;
 
     SimOptions options_;
@@ -56,8 +59,15 @@ class SimServer {
     uint64_t requests_ = 0;
     std::vector<uint8_t> input_;
     Clock::time_point lastInput_;
+    // A broken Modbus frame: the rest of its run is dropped until the line falls silent.
+    bool dropRun_ = false;
     std::vector<Outgoing> pending_;
     std::deque<uint8_t> ptyOut_;
+    NoiseSource noise_;
+    Clock::time_point nextBabble_;
+    uint8_t babbleSeq_ = 0;
+    // Where UDP babble goes: the last client heard.
+    std::optional<Outgoing> udpPeer_;
 };
 
 } // namespace sim

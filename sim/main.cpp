@@ -16,6 +16,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n%s", error.c_str(), sim::Usage);
         return 2;
     }
+    if (options->help) {
+        std::fputs(sim::Usage, stdout);
+        return 0;
+    }
     // The signals arrive as events of the loop, so the link is always removed.
     sigset_t stop;
     sigemptyset(&stop);

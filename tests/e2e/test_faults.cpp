@@ -24,18 +24,56 @@ const Transport Transports[] = {
 struct FaultCase {
     const char* name;
     std::vector<std::string> sim;
-    uint32_t code;
-    const char* text;
+    uint32_t code;         // on a serial line
+    uint32_t datagramCode; // over UDP, where a datagram is one whole frame or nothing
+    uint32_t value = 0;    // D1..D4 of the spoiled request
 };
 
+// The stray 0x5A and the echo whose restart guard holds 0x5A are taken for the start of a
+// reply; 01 45 FF FF for the start of a Modbus frame that would be 65545 bytes long.
+constexpr uint32_t GuardBytes = 0x5A3CC3A5; // A5 C3 3C 5A
+
 const FaultCase Faults[] = {
-    {"silent", {"--fault", "silent"}, 2, "Modul neodpověděl v nastaveném čase"},
-    {"late", {"--fault", "late:1000"}, 2, "Modul neodpověděl v nastaveném čase"},
-    {"checksum", {"--fault", "checksum"}, 3, "Chybný kontrolní součet odpovědi"},
-    {"address", {"--fault", "address"}, 4, "Odpověď nepatří k odeslanému požadavku"},
-    {"truncate", {"--fault", "truncate"}, 11, "Neúplná odpověď modulu"},
-    {"refuse", {"--refuse", "200:0"}, 5, "Modul příkaz odmítl: neznámý příkaz"},
+    {"silent", {"--fault", "silent"}, 2, 2},
+    {"late", {"--fault", "late:1000"}, 2, 2},
+    {"checksum", {"--fault", "checksum"}, 3, 3},
+    {"address", {"--fault", "address"}, 4, 4},
+    {"truncate", {"--fault", "truncate"}, 11, 11},
+    {"refuse", {"--refuse", "200:0"}, 5, 5},
+    {"noise", {"--fault", "noise"}, 2, 2},
+    {"stray_5a", {"--fault", "stray:5A"}, 0, 0},
+    {"stray_00", {"--fault", "stray:00"}, 0, 0},
+    {"stray_header", {"--fault", "stray:0145FFFF"}, 0, 0},
+    {"echo", {"--fault", "echo"}, 0, 0, GuardBytes},
+    {"bad_then_good", {"--fault", "bad-then-good"}, 0, 0},
+    {"noise_before", {"--fault", "before:00"}, 0, 2},
+    {"garbage_after", {"--fault", "after:00"}, 0, 2},
+    {"babble_zeros", {"--babble", "zeros"}, 0, 0},
+    {"babble_frames", {"--babble", "frames"}, 0, 0},
+    {"babble_noise", {"--babble", "noise"}, 0, 0},
+    {"babble_zeros_silent", {"--babble", "zeros", "--fault", "silent"}, 2, 2},
+    {"babble_frames_silent", {"--babble", "frames", "--fault", "silent"}, 4, 4},
+    {"babble_noise_silent", {"--babble", "noise", "--fault", "silent"}, 2, 2},
 };
+
+std::string TextOf(uint32_t code) {
+    switch (code) {
+    case 0:
+        return "V pořádku";
+    case 2:
+        return "Modul neodpověděl v nastaveném čase";
+    case 3:
+        return "Chybný kontrolní součet odpovědi";
+    case 4:
+        return "Odpověď nepatří k odeslanému požadavku";
+    case 5:
+        return "Modul příkaz odmítl: neznámý příkaz";
+    case 11:
+        return "Neúplná odpověď modulu";
+    default:
+        return "?";
+    }
+}
 
 using FaultParam = std::tuple<Transport, FaultCase>;
 
@@ -51,10 +89,13 @@ TEST_P(EveryFault, GivesItsCodeAndTextThenRecovers) {
     ModuleLink link(transport.kind, sim, FaultTimeoutMs);
     ASSERT_TRUE(link.Open());
 
-    const ModuleReply failed = link.Request(CmdIdentify, 0);
-    EXPECT_EQ(failed.err, fault.code);
-    EXPECT_EQ(link.Text(failed.err), fault.text);
-    EXPECT_EQ(failed.D1 | failed.D2 | failed.D3 | failed.D4, 0);
+    const uint32_t code = transport.kind == ikLanConverter ? fault.datagramCode : fault.code;
+    const ModuleReply first = link.Request(CmdIdentify, 0, fault.value);
+    EXPECT_EQ(first.err, code);
+    EXPECT_EQ(link.Text(first.err), TextOf(code));
+    // Identification part 0 is the start of the model text; a failed request leaves nothing.
+    const std::string data{char(first.D1), char(first.D2), char(first.D3), char(first.D4)};
+    EXPECT_EQ(data, code == 0 ? "VLK8" : std::string(4, '\0'));
 
     // The identification part 1 is refused by nobody and spoiled by no fault.
     const ModuleReply next = link.Request(CmdIdentify, 1);

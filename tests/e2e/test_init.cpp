@@ -2,6 +2,9 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,6 +14,15 @@
 #include "ModuleLink.h"
 
 namespace {
+
+// A library beside this test program, whatever the search order for bare names is.
+std::string BesideThisProgram(const std::string& name) {
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return name;
+    const std::string path(self, size_t(n));
+    return path.substr(0, path.rfind('/') + 1) + name;
+}
 
 std::string Text(uint8_t kind, uint32_t code) {
     TCellBuffer text{};
@@ -247,6 +259,37 @@ TEST(Handles, SeveralLinksAtOnceAndClosedHandlesRefused) {
     EXPECT_EQ(done(&again), 7u);
     EXPECT_EQ(identify(h2, error), 'B');
     EXPECT_EQ(done(&h2), 0u);
+    dlclose(lib);
+}
+
+// A library holds at most 256 links at once: the next one is refused and the text says why;
+// closing one makes room again.
+TEST(Handles, TheLinkBeyondTheCapIsRefused) {
+    constexpr size_t Cap = 256;
+    void* lib = dlopen(BesideThisProgram("RavelE.DLL").c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr) << dlerror();
+    auto init = reinterpret_cast<RavelInitCFn>(dlsym(lib, "RavelE_Init"));
+    auto done = reinterpret_cast<RavelDoneFn>(dlsym(lib, "RavelE_Done"));
+    auto error = reinterpret_cast<RavelErrorFn>(dlsym(lib, "RavelE_Error"));
+    const std::string ip = "127.0.0.1";
+    TInitParams params{reinterpret_cast<uintptr_t>(ip.c_str()), 5000, 1000, 4};
+    std::vector<uint32_t> handles(Cap);
+    for (uint32_t& h : handles)
+        ASSERT_EQ(init(&h, params.data()), 0u);
+
+    uint32_t beyond = 0;
+    const uint32_t refused = init(&beyond, params.data());
+    EXPECT_EQ(refused, 1u);
+    EXPECT_EQ(beyond, 0u);
+    TCellBuffer text{};
+    error(refused, text.data());
+    EXPECT_EQ(platform::Cp1250ToUtf8(CellsToText(text)),
+              "Nelze otevřít komunikační linku: příliš mnoho linek");
+
+    ASSERT_EQ(done(&handles.back()), 0u);
+    EXPECT_EQ(init(&handles.back(), params.data()), 0u);
+    for (uint32_t& h : handles)
+        EXPECT_EQ(done(&h), 0u);
     dlclose(lib);
 }
 

@@ -190,7 +190,9 @@ TEST_F(Binding, CodesBelowHundredAreWordedByTheLibrary) {
     TCellBuffer text{};
     for (uint32_t code : {0u, 9u, 10u, 99u}) {
         EXPECT_EQ(DriverErrorText(0, code, text), 0u);
-        EXPECT_EQ(scripted::CallsOf("Error").back().args[0], code);
+        const auto calls = scripted::CallsOf("Error");
+        ASSERT_FALSE(calls.empty()) << "no _Error call for " << code;
+        EXPECT_EQ(calls.back().args[0], code);
     }
     EXPECT_EQ(CellsToText(text), "ninety-nine");
 }
