@@ -15,15 +15,6 @@
 
 namespace {
 
-// A library beside this test program, whatever the search order for bare names is.
-std::string BesideThisProgram(const std::string& name) {
-    char self[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return name;
-    const std::string path(self, size_t(n));
-    return path.substr(0, path.rfind('/') + 1) + name;
-}
-
 std::string Text(uint8_t kind, uint32_t code) {
     TCellBuffer text{};
     DriverErrorText(kind, code, text);
@@ -266,7 +257,8 @@ TEST(Handles, SeveralLinksAtOnceAndClosedHandlesRefused) {
 // closing one makes room again.
 TEST(Handles, TheLinkBeyondTheCapIsRefused) {
     constexpr size_t Cap = 256;
-    void* lib = dlopen(BesideThisProgram("RavelE.DLL").c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* lib =
+        dlopen((platform::ExecutableFolder() + "RavelE.DLL").c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(lib, nullptr) << dlerror();
     auto init = reinterpret_cast<RavelInitCFn>(dlsym(lib, "RavelE_Init"));
     auto done = reinterpret_cast<RavelDoneFn>(dlsym(lib, "RavelE_Done"));
