@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Commands.h"
+#include "LibraryMapped.h"
 #include "Ravelxx.h"
 #include "ScriptedDriver.h"
 
@@ -139,10 +140,12 @@ TEST_F(Binding, SetConfigHandsParityOnlyToTheModbusLibrary) {
 
 TEST_F(Binding, DoneReleasesEverything) {
     uint32_t h = Open(ikLanConverter, 5);
+    ASSERT_TRUE(scripted::LibraryMapped("RavelE.DLL"));
     scripted::SetDone(0, 0);
     EXPECT_EQ(DriverDone(ikLanConverter, h), 0u);
     EXPECT_EQ(h, 0u);
     EXPECT_FALSE(DriverBound());
+    EXPECT_FALSE(scripted::LibraryMapped("RavelE.DLL"));
     TCellBuffer text{};
     text[1] = 'x';
     EXPECT_EQ(DriverErrorText(ikLanConverter, 0, text), ErrNoDriver);

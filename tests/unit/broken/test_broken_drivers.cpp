@@ -2,6 +2,7 @@
 // _GetConfig, RavelC.DLL a text file, RavelD.DLL a truncated ELF file; no A, E or G.
 #include <gtest/gtest.h>
 
+#include "LibraryMapped.h"
 #include "Ravelxx.h"
 
 namespace {
@@ -26,6 +27,7 @@ TEST(BrokenDrivers, EachFailureHasItsCodeAndText) {
         EXPECT_EQ(DriverInit(c.kind, handle, params), c.code) << int(c.kind);
         EXPECT_EQ(handle, 0u);
         EXPECT_FALSE(DriverBound()) << "a library without all entries is released";
+        EXPECT_FALSE(scripted::LibraryMapped(DriverLibraryName(c.kind))) << int(c.kind);
         TCellBuffer text{};
         DriverErrorText(c.kind, c.code, text);
         EXPECT_EQ(CellsToText(text), c.text);

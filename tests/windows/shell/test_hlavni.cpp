@@ -13,6 +13,7 @@
 #include "Cp1250.h"
 #include "Forms.h"
 #include "Hlavni.h"
+#include "LibraryMapped.h"
 #include "Pripojeni.h"
 #include "Ravelxx.h"
 #include "Settings.h"
@@ -361,6 +362,7 @@ class TestHlavni : public QObject {
             QCOMPARE(done.size(), size_t(1));
             QCOMPARE(done[0].library, 'F');
             QCOMPARE(done[0].args, std::vector<uintptr_t>{9});
+            QVERIFY(!scripted::LibraryMapped("RavelF.DLL"));
         } else {
             QVERIFY(scripted::Calls().empty());
         }
@@ -393,6 +395,7 @@ class TestHlavni : public QObject {
         QVERIFY(!w.isVisible());
         QVERIFY(w.FData == nullptr);
         QVERIFY(!DriverBound());
+        QVERIFY(!scripted::LibraryMapped("RavelA.DLL"));
     }
 };
 
