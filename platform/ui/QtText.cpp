@@ -1,9 +1,12 @@
 #include "QtText.h"
 
+#include <string_view>
+
 #include "Cp1250.h"
 
 QString FromCp1250(const std::string& bytes) {
-    return QString::fromStdString(platform::Cp1250ToUtf8(bytes));
+    const std::string_view shown(bytes.c_str()); // up to the first zero byte
+    return QString::fromStdString(platform::Cp1250ToUtf8(shown));
 }
 
 std::string ToCp1250(const QString& text) {

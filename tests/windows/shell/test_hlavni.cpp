@@ -227,6 +227,18 @@ class TestHlavni : public QObject {
         w.close();
     }
 
+    // ModuleId keeps its zero bytes; the panel's text ends at the first of them.
+    void identityShowsUpToItsFirstZeroByte() {
+        TForm1 w;
+        scripted::QueueReply(scripted::Ok('A', 'B', 0, 0));
+        scripted::QueueReply(scripted::Ok(0, 0, 0, 0));
+        scripted::QueueReply(scripted::Ok(0, 0, 0, 0));
+        ConnectThroughMenu(w);
+        QCOMPARE(w.FData->ModuleId.size(), size_t(15));
+        QCOMPARE(Panel(w, 0), QString(" Modul  AB"));
+        w.close();
+    }
+
     void failedReconnectionKeepsTheEarlierModule() {
         TForm1 w;
         QueueIdentity('1');
