@@ -1,5 +1,6 @@
 #include "QtText.h"
 
+#include <QLocale>
 #include <string_view>
 
 #include "Cp1250.h"
@@ -11,4 +12,13 @@ QString FromCp1250(const std::string& bytes) {
 
 std::string ToCp1250(const QString& text) {
     return platform::Utf8ToCp1250(text.toStdString());
+}
+
+QString UserDecimalSeparator() {
+    const QString separator = QLocale::system().decimalPoint();
+    return separator.isEmpty() ? QStringLiteral(".") : separator;
+}
+
+std::string FixedPointEntry(const QString& text) {
+    return ToCp1250(QString(text).replace(UserDecimalSeparator(), QStringLiteral(".")));
 }
