@@ -20,7 +20,7 @@ class TestLiveSnapshots : public QObject {
         livetest::TickLog log(&form, {});
         form.show();
         QTRY_VERIFY(log.Size() >= 1);
-        Snapshot(&form, name);
+        QCOMPARE(Snapshot(&form, name), QString());
     }
 
   private slots:
