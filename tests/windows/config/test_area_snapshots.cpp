@@ -1,5 +1,5 @@
 // Pictures of the counter and capture dialogs as they open, with their widest entries and
-// with their longest status text, for looking at.
+// with their longest status text; no text of them may be cut.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>

@@ -1,5 +1,5 @@
-// Pictures of the clock and restart dialogs with their widest values and longest status texts,
-// for looking at.
+// Pictures of the clock and restart dialogs with their widest values and longest status texts;
+// no text of them may be cut.
 #include <QTest>
 
 #include "LiveTest.h"

@@ -1,4 +1,4 @@
-// Pictures of both dialogs as they open and with their longest texts, for looking at.
+// Pictures of both dialogs as they open and with their longest texts; no text may be cut.
 #include <QComboBox>
 #include <QTest>
 #include <memory>
