@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 
 #include "Conversions.h"
@@ -80,9 +79,11 @@ void Select(QComboBox* list, int value) {
     list->setCurrentIndex(value < list->count() ? value : -1);
 }
 
+// The value itself, also for a fraction that a read stopped before checking: a following
+// "Zapsat" then writes this value, or refuses it when its whole part is too large.
 QString ImpulseText(uint32_t whole, uint32_t fraction) {
-    const std::string separator = QLocale::system().decimalPoint().toStdString();
-    return QString::fromStdString(FixedPointText(whole, fraction, separator));
+    const std::string separator = UserDecimalSeparator().toStdString();
+    return QString::fromStdString(FixedPointValueText(whole, fraction, separator));
 }
 
 uint8_t Bit0(int index) {
@@ -237,7 +238,7 @@ void TForm5::ShowInputLists(const TModuleConfig& configuration, int k) {
 void TForm5::PrectiOkno(TModuleConfig& configuration) {
     // Disabled controls are taken and checked like the others.
     for (int k = 0; k < Inputs; ++k) {
-        const TImpulseNumber number = ParseImpulseNumber(ToCp1250(ImpulseEdit[k]->text()));
+        const TImpulseNumber number = ParseImpulseNumber(FixedPointEntry(ImpulseEdit[k]->text()));
         if (!number.Ok) return SetStatus(QString::fromUtf8(ImpulseMessage));
         configuration.ImpulseWhole[k] = number.Whole;
         configuration.ImpulseFraction[k] = number.Fraction;

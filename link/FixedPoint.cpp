@@ -22,8 +22,21 @@ TFixedPointTexts SplitFixedPoint(std::string_view text) {
     return parts;
 }
 
-std::string FixedPointText(uint32_t whole, uint32_t fraction, std::string_view separator) {
+namespace {
+
+std::string JoinedText(uint64_t whole, uint32_t fraction, std::string_view separator) {
     const std::string digits = std::string(FractionDigits, '0') + std::to_string(fraction);
     return std::to_string(whole) + std::string(separator) +
            digits.substr(digits.size() - FractionDigits);
+}
+
+} // namespace
+
+std::string FixedPointText(uint32_t whole, uint32_t fraction, std::string_view separator) {
+    return JoinedText(whole, fraction, separator);
+}
+
+std::string FixedPointValueText(uint32_t whole, uint32_t fraction, std::string_view separator) {
+    return JoinedText(uint64_t(whole) + fraction / FractionUnits, fraction % FractionUnits,
+                      separator);
 }

@@ -24,3 +24,7 @@ TFixedPointTexts SplitFixedPoint(std::string_view text);
 // zeros (a fraction above 999999999 shows its last nine digits). The separator is copied as
 // given, so the text carries its encoding (the digits are ASCII).
 std::string FixedPointText(uint32_t whole, uint32_t fraction, std::string_view separator);
+
+// The value whole + fraction / 10^9 itself in the same form: a fraction of 10^9 or more carries
+// into the whole part (whole 1 with fraction 4294967295 shows as 5, the separator, 294967295).
+std::string FixedPointValueText(uint32_t whole, uint32_t fraction, std::string_view separator);

@@ -137,10 +137,11 @@ uint32_t SendModbus(uint32_t handle, const TCellBuffer& frame, TCellBuffer& repl
     error = e;
     if (e != 0) return r;
     status = raw[7];
-    // The count is read as a signed 32-bit value, as the cells hold it.
-    int64_t n = int64_t(raw[2]) * 256 + int64_t(raw[3]);
+    // n := cell 2 x 256 + cell 3 in signed 32-bit arithmetic that wraps (worked unsigned, then
+    // read as signed); a count of at most 0 copies nothing.
+    int32_t n = static_cast<int32_t>(raw[2] * 256u + raw[3]);
     if (n > ModbusReplyDataMax) n = ModbusReplyDataMax;
-    for (int64_t i = 0; i < n; ++i)
+    for (int32_t i = 0; i < n; ++i)
         reply[i] = raw[8 + i];
     return r;
 }

@@ -327,7 +327,7 @@ void TForm6::Button6Click() {
     if (!LinkReady()) return;
     const std::string code = ModelCode(FData->ModuleId);
     const char* rejection =
-        CheckSetEntry(ToCp1250(Edit1->text()), CountersOnly(code), FSetValue, FSetFraction);
+        CheckSetEntry(FixedPointEntry(Edit1->text()), CountersOnly(code), FSetValue, FSetFraction);
     if (!rejection) {
         FSetCounter = 1;
         return;

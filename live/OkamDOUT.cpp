@@ -19,6 +19,8 @@ constexpr int RowPitch = 16;
 
 TForm9::TForm9(QWidget* owner) : QDialog(owner) {
     SetupDialog(this, QString::fromUtf8(" Zápis na digitální výstupy"), 410, 271);
+    // The check boxes are as narrow as the form resource made them for its smaller font.
+    setFont(FormFont(10));
     for (int n = 0; n < Outputs; ++n)
         CheckBoxes[n] = MakeCheckBox(this, QString("CheckBox%1").arg(n + 1).toLatin1().constData(),
                                      QString("DOUT%1").arg(n), ColumnLefts[n / PerColumn],

@@ -70,3 +70,17 @@ TEST(FixedPoint, NineDecimalsAfterTheSeparator) {
         EXPECT_EQ(FixedPointText(c.whole, c.fraction, c.separator), c.text)
             << c.whole << " " << c.fraction;
 }
+
+TEST(FixedPoint, TheValueCarriesAFractionOfAWholeOrMore) {
+    const TextCase cases[] = {
+        {12, 5000000, ",", "12,005000000"},
+        {9999, 999999999, ".", "9999.999999999"},
+        {0, 1000000000, ",", "1,000000000"},
+        {1, 4294967295u, ".", "5.294967295"},
+        {9999, 4294967295u, ",", "10003,294967295"},
+        {4294967295u, 4294967295u, ",", "4294967299,294967295"},
+    };
+    for (const TextCase& c : cases)
+        EXPECT_EQ(FixedPointValueText(c.whole, c.fraction, c.separator), c.text)
+            << c.whole << " " << c.fraction;
+}

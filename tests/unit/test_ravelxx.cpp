@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Commands.h"
+#include "LibraryMapped.h"
 #include "Ravelxx.h"
 #include "ScriptedDriver.h"
 
@@ -139,10 +140,12 @@ TEST_F(Binding, SetConfigHandsParityOnlyToTheModbusLibrary) {
 
 TEST_F(Binding, DoneReleasesEverything) {
     uint32_t h = Open(ikLanConverter, 5);
+    ASSERT_TRUE(scripted::LibraryMapped("RavelE.DLL"));
     scripted::SetDone(0, 0);
     EXPECT_EQ(DriverDone(ikLanConverter, h), 0u);
     EXPECT_EQ(h, 0u);
     EXPECT_FALSE(DriverBound());
+    EXPECT_FALSE(scripted::LibraryMapped("RavelE.DLL"));
     TCellBuffer text{};
     text[1] = 'x';
     EXPECT_EQ(DriverErrorText(ikLanConverter, 0, text), ErrNoDriver);
@@ -256,33 +259,57 @@ TEST_F(Binding, ModbusRequestIsTwelveCells) {
     EXPECT_EQ(scripted::CallsOf("Send")[0].args[1], 12u);
 }
 
-// A raw Modbus reply with the data count n and data cells 1, 2, 3, ... from raw cell 8.
-scripted::SendReply RawReply(uint32_t n, uint32_t status = 0x30) {
+// A raw Modbus reply with the count cells 2 and 3 as given and data cells 1, 2, 3, ... from
+// raw cell 8.
+scripted::SendReply RawCountReply(uint32_t high, uint32_t low, uint32_t status = 0x30) {
     scripted::SendReply r;
     r.raw.assign(1024, 0);
-    r.raw[2] = n >> 8;
-    r.raw[3] = n & 0xFF;
+    r.raw[2] = high;
+    r.raw[3] = low;
     r.raw[7] = status;
     for (int i = 8; i < 1024; ++i)
         r.raw[i] = uint32_t(i - 7);
     return r;
 }
 
+// The same with the data count n in its two bytes.
+scripted::SendReply RawReply(uint32_t n) {
+    return RawCountReply(n >> 8, n & 0xFF);
+}
+
+// The count is cell 2 x 256 + cell 3 in signed 32-bit arithmetic: whatever comes out at most
+// 0 copies nothing.
 TEST_F(Binding, ModbusReplyCountRules) {
     struct Case {
-        uint32_t n;
+        uint32_t high;
+        uint32_t low;
         int copied;
-    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {4, 4}, {1016, 1016}, {1017, 1016}, {65535, 1016}};
+    } cases[] = {
+        {0, 0, 0},
+        {0, 1, 1},
+        {0, 2, 2},
+        {0, 4, 4},
+        {3, 0xF8, 1016},
+        {3, 0xF9, 1016},
+        {0xFF, 0xFF, 1016},
+        {0xFFFFFFFF, 0, 0},       // -256
+        {0, 0xFFFFFFFF, 0},       // -1
+        {0xFFFFFFFF, 0x105, 5},   // -256 + 261
+        {0x00800000, 0, 0},       // 2^31 wraps to the lowest value
+        {0x007FFFFF, 0xFF, 1016}, // 2^31 - 1
+        {0x01000000, 3, 3},       // 2^32 + 3 wraps to 3
+    };
     for (const Case& c : cases) {
         const uint32_t h = Open(ikComModbus);
-        scripted::QueueReply(RawReply(c.n));
+        scripted::QueueReply(RawCountReply(c.high, c.low));
         TCellBuffer frame{}, reply;
         reply.fill(0xAB);
         uint32_t status = 0, error = 0;
         EXPECT_EQ(DriverSend(ikComModbus, h, frame, reply, status, error), 0u);
         EXPECT_EQ(status, 0x30u);
         for (int i = 0; i < 1024; ++i)
-            ASSERT_EQ(reply[i], i < c.copied ? uint32_t(i + 1) : 0xABu) << c.n << " cell " << i;
+            ASSERT_EQ(reply[i], i < c.copied ? uint32_t(i + 1) : 0xABu)
+                << c.high << " " << c.low << " cell " << i;
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "LibraryMapped.h"
 #include "Ravelxx.h"
 #include "TempDir.h"
 
@@ -35,6 +36,7 @@ void ExpectFailure(const Case& c) {
     EXPECT_EQ(DriverInit(c.kind, handle, params), c.code) << int(c.kind);
     EXPECT_EQ(handle, 0u);
     EXPECT_FALSE(DriverBound()) << "a library without all entries is released";
+    EXPECT_FALSE(scripted::LibraryMapped(DriverLibraryName(c.kind))) << int(c.kind);
     TCellBuffer text{};
     DriverErrorText(c.kind, c.code, text);
     EXPECT_EQ(CellsToText(text), c.text);

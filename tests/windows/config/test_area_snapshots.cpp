@@ -1,5 +1,5 @@
 // Pictures of the counter and capture dialogs as they open, with their widest entries and
-// with their longest status text, for looking at.
+// with their longest status text; no text of them may be cut.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -34,7 +34,7 @@ class TestAreaSnapshots : public QObject {
     void nastavCitac() {
         auto data = NewRecord();
         auto form = Open<TForm5>(*data);
-        Snapshot(form.get(), "TForm5");
+        QCOMPARE(Snapshot(form.get(), "TForm5"), QString());
         for (int k = 0; k < 8; ++k) {
             data->Config.ImpulseWhole[k] = 9999;
             data->Config.ImpulseFraction[k] = 999999999;
@@ -46,16 +46,16 @@ class TestAreaSnapshots : public QObject {
         data->Config.CounterLock = 0;
         auto wide = Open<TForm5>(*data);
         LockedMismatchWrite(wide.get(), *data, AreaCounters);
-        Snapshot(wide.get(), "TForm5-widest");
+        QCOMPARE(Snapshot(wide.get(), "TForm5-widest"), QString());
         data->ModuleId = "VLK4C10A v.1.00";
         auto model = Open<TForm5>(*data);
-        Snapshot(model.get(), "TForm5-4-inputs-counters-only");
+        QCOMPARE(Snapshot(model.get(), "TForm5-4-inputs-counters-only"), QString());
     }
 
     void nastavCasZachyt() {
         auto data = NewRecord();
         auto form = Open<TNastavCasZachyt>(*data);
-        Snapshot(form.get(), "TNastavCasZachyt");
+        QCOMPARE(Snapshot(form.get(), "TNastavCasZachyt"), QString());
         data->Config.CaptureMode = 1;
         data->Config.CaptureLock = 0;
         data->Config.CaptureYear = 2099;
@@ -66,11 +66,12 @@ class TestAreaSnapshots : public QObject {
         data->Config.CaptureSecond = 59;
         auto once = Open<TNastavCasZachyt>(*data);
         LockedMismatchWrite(once.get(), *data, AreaCapture);
-        Snapshot(once.get(), "TNastavCasZachyt-once");
+        QCOMPARE(Snapshot(once.get(), "TNastavCasZachyt-once"), QString());
         for (int mode = 2; mode < 6; ++mode) {
             data->Config.CaptureMode = uint8_t(mode);
             auto timed = Open<TNastavCasZachyt>(*data);
-            Snapshot(timed.get(), QString("TNastavCasZachyt-mode-%1").arg(mode));
+            QCOMPARE(Snapshot(timed.get(), QString("TNastavCasZachyt-mode-%1").arg(mode)),
+                     QString());
         }
     }
 };

@@ -1,5 +1,5 @@
-// Pictures of the clock and restart dialogs with their widest values and longest status texts,
-// for looking at.
+// Pictures of the clock and restart dialogs with their widest values and longest status texts;
+// no text of them may be cut.
 #include <QTest>
 
 #include "LiveTest.h"
@@ -19,7 +19,7 @@ class TestClockRestartSnapshots : public QObject {
         TForm3 opened;
         opened.FData = data.get();
         opened.show();
-        Snapshot(&opened, "TForm3");
+        QCOMPARE(Snapshot(&opened, "TForm3"), QString());
 
         Connect(*data);
         scripted::SetErrorText(0, ToCp1250(QString::fromUtf8("V pořádku")));
@@ -32,13 +32,13 @@ class TestClockRestartSnapshots : public QObject {
         livetest::TickLog log(&form, {});
         form.show();
         QTRY_VERIFY(log.Size() >= 1);
-        Snapshot(&form, "TForm3-polled");
+        QCOMPARE(Snapshot(&form, "TForm3-polled"), QString());
         form.PcClock = [] { return QDateTime(QDate(2024, 12, 28), QTime(23, 48, 58)); };
         Click(&form, "Button1");
-        Snapshot(&form, "TForm3-set");
+        QCOMPARE(Snapshot(&form, "TForm3-set"), QString());
         Disconnect(*data);
         QTRY_VERIFY(Status(&form) == QString::fromUtf8(NotConnectedText));
-        Snapshot(&form, "TForm3-not-connected");
+        QCOMPARE(Snapshot(&form, "TForm3-not-connected"), QString());
     }
 
     void restart() {
@@ -46,12 +46,12 @@ class TestClockRestartSnapshots : public QObject {
         TFormRestartModulu form;
         form.FData = data.get();
         form.show();
-        Snapshot(&form, "TFormRestartModulu");
+        QCOMPARE(Snapshot(&form, "TFormRestartModulu"), QString());
         Click(&form, "Button1");
-        Snapshot(&form, "TFormRestartModulu-not-connected");
+        QCOMPARE(Snapshot(&form, "TFormRestartModulu-not-connected"), QString());
         Connect(*data);
         Click(&form, "Button1");
-        Snapshot(&form, "TFormRestartModulu-restarted");
+        QCOMPARE(Snapshot(&form, "TFormRestartModulu-restarted"), QString());
         Disconnect(*data);
     }
 };

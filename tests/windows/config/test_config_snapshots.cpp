@@ -1,4 +1,4 @@
-// Pictures of both dialogs as they open and with their longest texts, for looking at.
+// Pictures of both dialogs as they open and with their longest texts; no text may be cut.
 #include <QComboBox>
 #include <QTest>
 #include <memory>
@@ -21,10 +21,10 @@ class TestConfigSnapshots : public QObject {
         TForm12 form;
         form.FData = data.get();
         form.show();
-        Snapshot(&form, "TForm12");
+        QCOMPARE(Snapshot(&form, "TForm12"), QString());
         Click(&form, "Button2");
         QCOMPARE(Status(&form), QString::fromUtf8(NotConnectedText));
-        Snapshot(&form, "TForm12-not-connected");
+        QCOMPARE(Snapshot(&form, "TForm12-not-connected"), QString());
     }
 
     void nastavDIN() {
@@ -33,10 +33,10 @@ class TestConfigSnapshots : public QObject {
         TFormNastavDIN form;
         form.FData = data.get();
         form.show();
-        Snapshot(&form, "TFormNastavDIN");
+        QCOMPARE(Snapshot(&form, "TFormNastavDIN"), QString());
         Click(&form, "Button1");
         QCOMPARE(Status(&form), QString::fromUtf8(NotConnectedText));
-        Snapshot(&form, "TFormNastavDIN-not-connected");
+        QCOMPARE(Snapshot(&form, "TFormNastavDIN-not-connected"), QString());
     }
 };
 

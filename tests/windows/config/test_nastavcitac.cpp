@@ -377,6 +377,49 @@ class TestNastavCitac : public AreaFixture {
                  AreaWordText(base + 14, uint8_t(lists[2]), uint8_t(lists[3] & 3)));
     }
 
+    // A read that stops before input 0's last step leaves its impulse number unchecked: the
+    // edit shows its true value, and "Zapsat" writes that value or refuses it.
+    void interruptedRead_data() {
+        QTest::addColumn<int>("whole");
+        QTest::addColumn<uint>("fraction");
+        QTest::addColumn<QString>("impulse");  // the edit's text, separator as ","
+        QTest::addColumn<int>("writtenWhole"); // -1: "Zapsat" refuses
+        QTest::addColumn<uint>("writtenFraction");
+        QTest::newRow("carried") << 1 << 0xFFFFFFFFu << "5,294967295" << 5 << 294967295u;
+        QTest::newRow("one whole") << 0 << 1000000000u << "1,000000000" << 1 << 0u;
+        QTest::newRow("beyond 9999") << 9999 << 0xFFFFFFFFu << "10003,294967295" << -1 << 0u;
+    }
+    void interruptedRead() {
+        QFETCH(int, whole);
+        QFETCH(uint, fraction);
+        QFETCH(QString, impulse);
+        QFETCH(int, writtenWhole);
+        QFETCH(uint, writtenFraction);
+        ConnectModule();
+        module_->SetAreaByte(AreaCounters, 0xFF, 1);
+        for (int i = 0; i < 4; ++i)
+            module_->SetAreaByte(AreaCounters, uint16_t(i), uint8_t(fraction >> (8 * i)));
+        module_->SetAreaByte(AreaCounters, 4, uint8_t(whole));
+        module_->SetAreaByte(AreaCounters, 5, uint8_t(whole >> 8));
+        module_->FailRequest(4, 31); // input 0's edge, filter and power-on step
+        auto form = Open<TForm5>(*data_);
+        Click(form.get(), "Button2");
+        QCOMPARE(Status(form.get()), QString(" Error 31"));
+        QCOMPARE(Edit(form.get(), 1)->text(), QString(impulse).replace(",", Separator()));
+        const size_t sent = scripted::Frames().size();
+        Click(form.get(), "Button1");
+        if (writtenWhole < 0) {
+            QCOMPARE(Status(form.get()), ImpulseMessage);
+            QCOMPARE(scripted::Frames().size(), sent);
+            return;
+        }
+        QCOMPARE(Status(form.get()), WriteDone);
+        const uint32_t f = writtenFraction;
+        QCOMPARE(SentWordsAt(0)[0], AreaWordText(0, uint8_t(f), uint8_t(f >> 8)));
+        QCOMPARE(SentWordsAt(2)[0], AreaWordText(2, uint8_t(f >> 16), uint8_t(f >> 24)));
+        QCOMPARE(SentWordsAt(4)[0], AreaWordText(4, uint8_t(writtenWhole), 0));
+    }
+
     // The check box is ticked when the impulse numbers and intervals are always unlocked.
     void checkBoxIsTheLockFlag_data() {
         QTest::addColumn<int>("lock");

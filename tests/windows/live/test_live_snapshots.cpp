@@ -1,5 +1,5 @@
-// Pictures of the live windows after a poll, and without a link, to check by eye that no
-// caption, value or status text is cut.
+// Pictures of the live windows after a poll, and without a link; no caption, value or status
+// text of them may be cut.
 #include <QTest>
 #include <memory>
 
@@ -20,7 +20,7 @@ class TestLiveSnapshots : public QObject {
         livetest::TickLog log(&form, {});
         form.show();
         QTRY_VERIFY(log.Size() >= 1);
-        Snapshot(&form, name);
+        QCOMPARE(Snapshot(&form, name), QString());
     }
 
   private slots:

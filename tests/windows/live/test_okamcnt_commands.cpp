@@ -3,6 +3,7 @@
 // entries of "Nastavit", and failures.
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -145,6 +146,9 @@ class TestOkamCNTCommands : public QObject {
         QTest::newRow("Nastavit total 12,5 of input 0")
             << Metering8 << "Button6" << 0 << false << "12,5" << 0u
             << Split("W 80 00 65 CD 1D|W 88 0C 00 00 00") << " Čítač nastaven";
+        QTest::newRow("Nastavit total 12,5 with the user's separator")
+            << Metering8 << "Button6" << 0 << false << "12" + QLocale::system().decimalPoint() + "5"
+            << 0u << Split("W 80 00 65 CD 1D|W 88 0C 00 00 00") << " Čítač nastaven";
         QTest::newRow("Nastavit total 0.000000001")
             << Metering8 << "Button6" << 7 << false << "0.000000001" << 0u
             << Split("W 87 01 00 00 00|W 8F 00 00 00 00") << " Čítač nastaven";

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <memory>
 
+#include "LibraryMapped.h"
 #include "Pripojeni.h"
 #include "Ravelxx.h"
 
@@ -77,6 +78,7 @@ class E2eConnection : public QObject {
         QCOMPARE(data_.Connected, uint8_t(0));
         QCOMPARE(data_.Address, uint8_t(1));
         QVERIFY(!DriverBound());
+        QVERIFY(!scripted::LibraryMapped("RavelA.DLL"));
     }
 
     void lanConverterOverUdp() {

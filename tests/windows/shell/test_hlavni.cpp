@@ -14,6 +14,7 @@
 #include "Cp1250.h"
 #include "Forms.h"
 #include "Hlavni.h"
+#include "LibraryMapped.h"
 #include "Pripojeni.h"
 #include "Ravelxx.h"
 #include "Settings.h"
@@ -231,6 +232,18 @@ class TestHlavni : public QObject {
         w.close();
     }
 
+    // ModuleId keeps its zero bytes; the panel's text ends at the first of them.
+    void identityShowsUpToItsFirstZeroByte() {
+        TForm1 w;
+        scripted::QueueReply(scripted::Ok('A', 'B', 0, 0));
+        scripted::QueueReply(scripted::Ok(0, 0, 0, 0));
+        scripted::QueueReply(scripted::Ok(0, 0, 0, 0));
+        ConnectThroughMenu(w);
+        QCOMPARE(w.FData->ModuleId.size(), size_t(15));
+        QCOMPARE(Panel(w, 0), QString(" Modul  AB"));
+        w.close();
+    }
+
     void failedReconnectionKeepsTheEarlierModule() {
         TForm1 w;
         QueueIdentity('1');
@@ -366,6 +379,7 @@ class TestHlavni : public QObject {
             QCOMPARE(done.size(), size_t(1));
             QCOMPARE(done[0].library, 'F');
             QCOMPARE(done[0].args, std::vector<uintptr_t>{9});
+            QVERIFY(!scripted::LibraryMapped("RavelF.DLL"));
         } else {
             QVERIFY(scripted::Calls().empty());
         }
@@ -432,6 +446,7 @@ class TestHlavni : public QObject {
         QVERIFY(!w.isVisible());
         QVERIFY(w.FData == nullptr);
         QVERIFY(!DriverBound());
+        QVERIFY(!scripted::LibraryMapped("RavelA.DLL"));
         if (readOnlyFile) {
             QFile file(IniPath());
             QVERIFY(file.open(QIODevice::ReadOnly));

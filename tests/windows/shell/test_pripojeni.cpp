@@ -351,6 +351,7 @@ class TestPripojeni : public QObject {
         QCOMPARE(ModelCode(id), std::string("\0\0"
                                             "1",
                                             3));
+        QCOMPARE(f.Panel(), Connected + "V");
     }
 
     // What each failure point leaves in the record, sends and shows.

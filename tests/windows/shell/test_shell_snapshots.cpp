@@ -1,4 +1,4 @@
-// Pictures of the shell's windows in build/snapshots, to check by eye that no text is clipped.
+// Pictures of the shell's windows in build/snapshots; no text of them may be cut.
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
@@ -19,29 +19,6 @@ void QueueIdentity() {
     scripted::QueueReply(scripted::Ok('1', '.', '0', '8'));
 }
 
-// Every visible label, button and list of the window shows its whole text.
-QStringList ClippedTexts(QWidget* window) {
-    QStringList clipped;
-    auto check = [&](QWidget* w, const QString& text, int room) {
-        if (w->isVisibleTo(window) && w->fontMetrics().horizontalAdvance(text) > room)
-            clipped << w->objectName() + ": " + text;
-    };
-    for (QLabel* l : window->findChildren<QLabel*>()) {
-        // A framed label without its own indent indents by half an "x", as Qt lays it out.
-        const int indent = l->indent() >= 0      ? l->indent()
-                           : l->frameWidth() > 0 ? l->fontMetrics().horizontalAdvance('x') / 2
-                                                 : 0;
-        if (l->pixmap().isNull())
-            check(l, l->text(), l->contentsRect().width() - l->margin() * 2 - indent);
-    }
-    for (QPushButton* b : window->findChildren<QPushButton*>())
-        check(b, b->text(), b->width() - 8);
-    for (QComboBox* c : window->findChildren<QComboBox*>())
-        for (int i = 0; i < c->count(); ++i)
-            check(c, c->itemText(i), c->width() - 24);
-    return clipped;
-}
-
 } // namespace
 
 class TestShellSnapshots : public QObject {
@@ -51,7 +28,7 @@ class TestShellSnapshots : public QObject {
         TForm1 w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        Snapshot(&w, "TForm1");
+        QCOMPARE(Snapshot(&w, "TForm1"), QString());
         QueueIdentity();
         RunModal([&] { Child<QAction>(&w, "Pipojen1")->trigger(); },
                  [](QWidget* d) {
@@ -59,8 +36,7 @@ class TestShellSnapshots : public QObject {
                      List(d, "ComboBox1")->setCurrentIndex(8);
                      Click(d, "Button1");
                  });
-        Snapshot(&w, "TForm1_connected");
-        QCOMPARE(ClippedTexts(&w), QStringList());
+        QCOMPARE(Snapshot(&w, "TForm1_connected"), QString());
         if (w.FData && IsConnected(w.FData)) Disconnect(*w.FData);
     }
 
@@ -85,16 +61,15 @@ class TestShellSnapshots : public QObject {
             QueueIdentity();
             Click(&dialog, "Button1");
         }
-        Snapshot(&dialog, QString("TFormPripojeni_%1").arg(QTest::currentDataTag()));
-        QCOMPARE(ClippedTexts(&dialog), QStringList());
+        QCOMPARE(Snapshot(&dialog, QString("TFormPripojeni_%1").arg(QTest::currentDataTag())),
+                 QString());
         if (IsConnected(data.get())) Disconnect(*data);
     }
 
     void aboutBox() {
         TFormOProgramu box;
         box.show();
-        Snapshot(&box, "TFormOProgramu");
-        QCOMPARE(ClippedTexts(&box), QStringList());
+        QCOMPARE(Snapshot(&box, "TFormOProgramu"), QString());
     }
 };
 

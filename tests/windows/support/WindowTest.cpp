@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "ClippedTexts.h"
 #include "Ravelxx.h"
 
 namespace wintest {
@@ -47,10 +48,11 @@ StatusLog::StatusLog(QWidget* root, int panel) {
         });
 }
 
-void Snapshot(QWidget* window, const QString& name) {
+QString Snapshot(QWidget* window, const QString& name) {
     const QString dir = QStringLiteral(VELKOR_SNAPSHOT_DIR);
     QDir().mkpath(dir);
     window->grab().save(dir + "/" + name + ".png");
+    return ClippedTexts(window).join('\n');
 }
 
 } // namespace wintest

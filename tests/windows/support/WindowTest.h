@@ -62,7 +62,8 @@ class StatusLog {
     QMetaObject::Connection connection_;
 };
 
-// Writes a picture of the window into <build>/snapshots/<name>.png.
-void Snapshot(QWidget* window, const QString& name);
+// Writes a picture of the window into <build>/snapshots/<name>.png and gives the texts that
+// the window cuts (ClippedTexts), one a line, for the test to compare with the cuts it expects.
+[[nodiscard]] QString Snapshot(QWidget* window, const QString& name);
 
 } // namespace wintest
