@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 constexpr int GridLineWidth = 1;
@@ -43,6 +44,13 @@ std::vector<int> Offsets(const std::vector<int>& sizes) {
         offset += size + GridLineWidth;
     }
     return offsets;
+}
+
+// The column (row) whose span, the line after it included, holds the position; the last one
+// for a position beyond them.
+int CellAt(const std::vector<int>& offsets, int position) {
+    const auto next = std::upper_bound(offsets.begin(), offsets.end(), position);
+    return std::max(0, int(next - offsets.begin()) - 1);
 }
 } // namespace
 
@@ -126,10 +134,13 @@ void TStringGrid::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(event->rect(), Color);
     painter.setFont(font());
-    for (int row = 0; row < RowCount(); ++row)
-        for (int col = 0; col < ColCount(); ++col)
-            if (event->rect().intersects(CellRect(col, row).adjusted(0, 0, 1, 1)))
-                DrawCell(painter, col, row);
+    if (ColCount() == 0 || RowCount() == 0) return;
+    const QRect area = event->rect();
+    const int lastRow = CellAt(rowTops_, area.bottom());
+    const int lastCol = CellAt(colLefts_, area.right());
+    for (int row = CellAt(rowTops_, area.top()); row <= lastRow; ++row)
+        for (int col = CellAt(colLefts_, area.left()); col <= lastCol; ++col)
+            DrawCell(painter, col, row);
 }
 
 // A selected cell without the focus is highlighted; the focused one is drawn as a normal cell.
