@@ -23,8 +23,9 @@
 #include "TStatusBar.h"
 
 namespace {
-// What a window does first (showing, fonts, the first paint) is left out of every sample.
-constexpr int WarmUpMs = 1000;
+// What a window does first (showing, fonts, the first paint and poll) is left out of every
+// sample: the first this long after the start plus one period.
+constexpr int WarmUpMs = 300;
 
 double CpuSeconds() {
     rusage u{};
@@ -55,13 +56,14 @@ struct TSample {
 // done; ticks count only inside the sample.
 class TSampler {
   public:
-    TSampler(QObject* context, int ms, std::function<void()> done) {
-        QTimer::singleShot(WarmUpMs, Qt::PreciseTimer, context, [this] {
+    TSampler(QObject* context, int periodMs, int ms, std::function<void()> done) {
+        const int warmUp = WarmUpMs + periodMs;
+        QTimer::singleShot(warmUp, Qt::PreciseTimer, context, [this] {
             cpu0_ = CpuSeconds();
             wall0_ = WallSeconds();
             running_ = true;
         });
-        QTimer::singleShot(WarmUpMs + ms, Qt::PreciseTimer, context, [this, done] {
+        QTimer::singleShot(warmUp + ms, Qt::PreciseTimer, context, [this, done] {
             running_ = false;
             Result.Cpu = CpuSeconds() - cpu0_;
             Result.Wall = WallSeconds() - wall0_;
@@ -83,13 +85,16 @@ struct TWindowKind {
     int PeriodMs;
     uint8_t Command; // of the floor's one request
     uint8_t Index;
+    double Goal; // the highest ratio allowed; 0: none set
     std::function<std::unique_ptr<TPollingWindow>()> Make;
 };
 
 const TWindowKind Kinds[] = {
-    {"TForm6", 5, CmdReadIoRegister, RegDigitalIo, [] { return std::make_unique<TForm6>(); }},
-    {"TForm11", 100, CmdReadIoRegister, RegDigitalIo, [] { return std::make_unique<TForm11>(); }},
-    {"TForm15", 500, CmdReadSpecialRegister, RegStatus, [] { return std::make_unique<TForm15>(); }},
+    {"TForm6", 5, CmdReadIoRegister, RegDigitalIo, 1.5, [] { return std::make_unique<TForm6>(); }},
+    {"TForm11", 100, CmdReadIoRegister, RegDigitalIo, 0,
+     [] { return std::make_unique<TForm11>(); }},
+    {"TForm15", 500, CmdReadSpecialRegister, RegStatus, 0,
+     [] { return std::make_unique<TForm15>(); }},
 };
 
 const TWindowKind* FindKind(const QString& name) {
@@ -104,7 +109,7 @@ TSample MeasureFloor(const TWindowKind& kind, const TData& data, int ms, int& fa
     QEventLoop loop;
     QTimer timer;
     timer.setInterval(kind.PeriodMs);
-    TSampler sampler(&loop, ms, [&] { loop.quit(); });
+    TSampler sampler(&loop, kind.PeriodMs, ms, [&] { loop.quit(); });
     QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
         timer.stop();
         TModuleRequest request = MakeRequest(kind.Command, kind.Index);
@@ -124,7 +129,7 @@ TSample MeasureWindow(const TWindowKind& kind, TData& data, int ms, int& failure
     std::unique_ptr<TPollingWindow> form = kind.Make();
     form->FData = &data;
     const QString okText = " " + FromCp1250(ResultText(data.InterfaceType, 0));
-    TSampler sampler(form.get(), ms, [&] { form->accept(); });
+    TSampler sampler(form.get(), kind.PeriodMs, ms, [&] { form->accept(); });
     QObject::connect(form->StatusBar1, &TStatusBar::textSet, form.get(),
                      [&](int, const QString& text) {
                          if (text != okText) ++failures;
@@ -165,9 +170,13 @@ bool Compare(const TWindowKind& kind, TData& data, int seconds, int rounds) {
     }
     PrintSample("floor", floor);
     PrintSample("window", window);
-    std::printf("%s: window CPU / floor CPU = %.2f (median of rounds %.2f)%s\n", kind.Name,
-                floor.Share() > 0 ? window.Share() / floor.Share() : 0, Median(ratios),
-                failures ? ", with failed polls" : "");
+    // The median stands for the run: a burst of load in one round moves it least.
+    const double ratio = Median(ratios);
+    std::printf("%s: window CPU / floor CPU = %.2f (median of %d rounds; whole run %.2f)",
+                kind.Name, ratio, rounds, floor.Share() > 0 ? window.Share() / floor.Share() : 0);
+    if (kind.Goal > 0)
+        std::printf(", goal <= %.2f %s", kind.Goal, ratio <= kind.Goal ? "met" : "MISSED");
+    std::printf("%s\n", failures ? ", with failed polls" : "");
     return failures == 0 && window.Ticks > 0 && floor.Ticks > 0;
 }
 
@@ -183,7 +192,7 @@ int main(int argc, char** argv) {
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    int seconds = 5, rounds = 4;
+    int seconds = 3, rounds = 8;
     if (TakeNumber(args, seconds)) TakeNumber(args, rounds);
     if (args.isEmpty()) args = {"TForm6", "TForm11", "TForm15"};
 
