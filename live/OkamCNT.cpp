@@ -206,7 +206,7 @@ void TForm6::StringGrid1DrawCell(TStringGrid* sender, int col, int row, const QR
                                  int /*state*/) {
     QPainter* canvas = sender->Canvas();
     canvas->fillRect(rect, canvas->brush());
-    DrawWordBreakText(*canvas, rect.adjusted(2, 2, -2, -2), sender->Cells(col, row));
+    sender->DrawCellText(col, row, rect.adjusted(2, 2, -2, -2));
 }
 
 // The timer is off while a connected tick works, so ticks never pile up behind its requests

@@ -47,8 +47,13 @@ void TPollingWindow::FetchResultText(uint8_t code) {
     requestText_ = ResultText(FData->InterfaceType, code);
 }
 
+// Polls show the same driver text tick after tick: it is converted only when it changes.
 void TPollingWindow::ShowRequestText() {
-    ShowStatus(" " + FromCp1250(requestText_));
+    if (requestStatus_.isNull() || requestText_ != statusSource_) {
+        statusSource_ = requestText_;
+        requestStatus_ = " " + FromCp1250(requestText_);
+    }
+    ShowStatus(requestStatus_);
 }
 
 void TPollingWindow::ShowStatus(const QString& text) {

@@ -53,4 +53,7 @@ class TPollingWindow : public QDialog {
 
   private:
     std::string requestText_;
+    // " " + requestText_ as last shown, and the text it was made from.
+    std::string statusSource_;
+    QString requestStatus_;
 };

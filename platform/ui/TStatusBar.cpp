@@ -20,8 +20,11 @@ TStatusBar::TStatusBar(QWidget* parent, const std::vector<int>& widths, int heig
 
 void TStatusBar::SetText(int panel, const QString& text) {
     QLabel* label = panels_.at(panel);
-    label->setText(text);
-    label->repaint();
+    // What already shows needs no paint; a new text is painted before the thread goes on.
+    if (label->text() != text) {
+        label->setText(text);
+        label->repaint();
+    }
     emit textSet(panel, text);
 }
 

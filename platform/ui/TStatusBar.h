@@ -1,5 +1,6 @@
-// A status bar of fixed-width panels along the bottom edge of its parent. Setting a text
-// repaints at once, so the text shows while the thread then blocks in a driver call.
+// A status bar of fixed-width panels along the bottom edge of its parent. Setting a new text
+// repaints at once, so the text shows while the thread then blocks in a driver call; setting
+// the text that already shows paints nothing.
 #pragma once
 
 #include <QString>

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 constexpr int GridLineWidth = 1;
@@ -21,37 +22,48 @@ qsizetype LineEnd(const QFontMetrics& metrics, const QString& text, qsizetype fi
     return end;
 }
 
-int Offset(const std::vector<int>& sizes, int index) {
-    int offset = 0;
-    for (int i = 0; i < index; ++i)
-        offset += sizes[i] + GridLineWidth;
-    return offset;
-}
-} // namespace
-
-void DrawWordBreakText(QPainter& canvas, const QRect& rect, const QString& text) {
-    const QFontMetrics metrics(canvas.font());
-    canvas.save();
-    canvas.setClipRect(rect, Qt::IntersectClip);
+std::vector<QString> BreakLines(const QFontMetrics& metrics, const QString& text, int width) {
+    std::vector<QString> lines;
     qsizetype first = 0;
-    for (int top = rect.top(); first < text.size() && top <= rect.bottom();
-         top += metrics.height()) {
-        const qsizetype end = LineEnd(metrics, text, first, rect.width());
-        canvas.drawText(rect.left(), top + metrics.ascent(), text.mid(first, end - first));
+    while (first < text.size()) {
+        const qsizetype end = LineEnd(metrics, text, first, width);
+        lines.push_back(text.mid(first, end - first));
         first = end;
         while (first < text.size() && text[first] == ' ')
             ++first;
     }
-    canvas.restore();
+    return lines;
 }
+
+// The left (top) edge of every column (row), lines included.
+std::vector<int> Offsets(const std::vector<int>& sizes) {
+    std::vector<int> offsets;
+    int offset = 0;
+    for (const int size : sizes) {
+        offsets.push_back(offset);
+        offset += size + GridLineWidth;
+    }
+    return offsets;
+}
+
+// The column (row) whose span, the line after it included, holds the position; the last one
+// for a position beyond them.
+int CellAt(const std::vector<int>& offsets, int position) {
+    const auto next = std::upper_bound(offsets.begin(), offsets.end(), position);
+    return std::max(0, int(next - offsets.begin()) - 1);
+}
+} // namespace
 
 TStringGrid::TStringGrid(QWidget* parent, const char* name, int x, int y, int w, int h,
                          std::vector<int> colWidths, std::vector<int> rowHeights, int fixedCols,
                          int fixedRows)
     : QWidget(parent), colWidths_(std::move(colWidths)), rowHeights_(std::move(rowHeights)),
-      fixedCols_(fixedCols), fixedRows_(fixedRows), cells_(colWidths_.size() * rowHeights_.size()),
-      selectedCol_(fixedCols), selectedRow_(fixedRows) {
+      fixedCols_(fixedCols), fixedRows_(fixedRows), colLefts_(Offsets(colWidths_)),
+      rowTops_(Offsets(rowHeights_)), cells_(colWidths_.size() * rowHeights_.size()),
+      lines_(cells_.size()), selectedCol_(fixedCols), selectedRow_(fixedRows) {
     setObjectName(name);
+    // Every paint fills its whole region, so nothing beneath needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setGeometry(x, y, w, h);
     const QPalette colours = palette();
     FixedColor = colours.color(QPalette::Active, QPalette::Button);
@@ -60,12 +72,15 @@ TStringGrid::TStringGrid(QWidget* parent, const char* name, int x, int y, int w,
 
 QString TStringGrid::Cells(int col, int row) const {
     if (col < 0 || col >= ColCount() || row < 0 || row >= RowCount()) return {};
-    return cells_[size_t(row * ColCount() + col)];
+    return cells_[size_t(Index(col, row))];
 }
 
 void TStringGrid::SetCells(int col, int row, const QString& text) {
     if (col < 0 || col >= ColCount() || row < 0 || row >= RowCount()) return;
-    cells_[size_t(row * ColCount() + col)] = text;
+    const size_t index = size_t(Index(col, row));
+    if (cells_[index] == text) return;
+    cells_[index] = text;
+    lines_[index].Width = -1;
     update(CellRect(col, row));
 }
 
@@ -79,7 +94,7 @@ void TStringGrid::SetSelection(int col, int row) {
 
 QRect TStringGrid::CellRect(int col, int row) const {
     if (col < 0 || col >= ColCount() || row < 0 || row >= RowCount()) return {};
-    return QRect(Offset(colWidths_, col), Offset(rowHeights_, row), colWidths_[size_t(col)],
+    return QRect(colLefts_[size_t(col)], rowTops_[size_t(row)], colWidths_[size_t(col)],
                  rowHeights_[size_t(row)]);
 }
 
@@ -89,13 +104,43 @@ int TStringGrid::CellState(int col, int row) const {
     return hasFocus() ? gdSelected | gdFocused : gdSelected;
 }
 
+void TStringGrid::DrawCellText(int col, int row, const QRect& rect) {
+    if (!canvas_ || col < 0 || col >= ColCount() || row < 0 || row >= RowCount()) return;
+    const TCellLines& cell = LinesOf(Index(col, row), rect.width());
+    canvas_->save();
+    canvas_->setClipRect(rect, Qt::IntersectClip);
+    int top = rect.top();
+    for (auto line = cell.Lines.begin(); line != cell.Lines.end() && top <= rect.bottom(); ++line) {
+        canvas_->drawText(rect.left(), top + cell.Ascent, *line);
+        top += cell.LineHeight;
+    }
+    canvas_->restore();
+}
+
+const TStringGrid::TCellLines& TStringGrid::LinesOf(int index, int width) {
+    TCellLines& cell = lines_[size_t(index)];
+    const QFont& font = canvas_->font();
+    if (cell.Width == width && cell.Font == font) return cell;
+    const QFontMetrics metrics(font);
+    cell.Width = width;
+    cell.Font = font;
+    cell.Ascent = metrics.ascent();
+    cell.LineHeight = metrics.height();
+    cell.Lines = BreakLines(metrics, cells_[size_t(index)], width);
+    return cell;
+}
+
 void TStringGrid::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(event->rect(), Color);
-    for (int row = 0; row < RowCount(); ++row)
-        for (int col = 0; col < ColCount(); ++col)
-            if (event->rect().intersects(CellRect(col, row).adjusted(0, 0, 1, 1)))
-                DrawCell(painter, col, row);
+    painter.setFont(font());
+    if (ColCount() == 0 || RowCount() == 0) return;
+    const QRect area = event->rect();
+    const int lastRow = CellAt(rowTops_, area.bottom());
+    const int lastCol = CellAt(colLefts_, area.right());
+    for (int row = CellAt(rowTops_, area.top()); row <= lastRow; ++row)
+        for (int col = CellAt(colLefts_, area.left()); col <= lastCol; ++col)
+            DrawCell(painter, col, row);
 }
 
 // A selected cell without the focus is highlighted; the focused one is drawn as a normal cell.
@@ -106,7 +151,6 @@ void TStringGrid::DrawCell(QPainter& painter, int col, int row) {
     const QPalette::ColorGroup group = QPalette::Active;
     painter.save();
     painter.setClipRect(rect);
-    painter.setFont(font());
     painter.setBrush(state & gdFixed ? FixedColor
                      : highlight     ? palette().color(group, QPalette::Highlight)
                                      : Color);

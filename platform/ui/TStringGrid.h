@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -11,11 +12,6 @@
 #include <vector>
 
 class QPainter;
-
-// Text drawn as the Windows DrawText with DT_WORDBREAK: from the top left of the rectangle,
-// lines broken only at blanks where the next word would not fit (a longer word stays whole),
-// the blanks at a break dropped, everything clipped to the rectangle.
-void DrawWordBreakText(QPainter& canvas, const QRect& rect, const QString& text);
 
 class TStringGrid : public QWidget {
     Q_OBJECT
@@ -33,7 +29,7 @@ class TStringGrid : public QWidget {
     int ColCount() const { return static_cast<int>(colWidths_.size()); }
     int RowCount() const { return static_cast<int>(rowHeights_.size()); }
     QString Cells(int col, int row) const;
-    // Cells outside the grid are ignored.
+    // Cells outside the grid are ignored; only a changed text is painted again.
     void SetCells(int col, int row, const QString& text);
 
     // The selected cell; one outside the grid leaves no cell selected.
@@ -43,6 +39,12 @@ class TStringGrid : public QWidget {
 
     // While a handler runs: the painter, its brush and pen set for the cell being drawn.
     QPainter* Canvas() const { return canvas_; }
+    // While a handler runs: the cell's text drawn as the Windows DrawText with DT_WORDBREAK,
+    // from the top left of the rectangle, lines broken only at blanks where the next word
+    // would not fit (a longer word stays whole), the blanks at a break dropped, everything
+    // clipped to the rectangle. The lines are kept until the text, the width or the font
+    // changes.
+    void DrawCellText(int col, int row, const QRect& rect);
     TDrawCellEvent OnDrawCell;
 
     QColor FixedColor;
@@ -52,6 +54,17 @@ class TStringGrid : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    // A cell's text broken into lines for one width and font.
+    struct TCellLines {
+        int Width = -1;
+        QFont Font;
+        int Ascent = 0;
+        int LineHeight = 0;
+        std::vector<QString> Lines;
+    };
+
+    int Index(int col, int row) const { return row * ColCount() + col; }
+    const TCellLines& LinesOf(int index, int width);
     void DrawCell(QPainter& painter, int col, int row);
     void DrawLines(QPainter& painter, int col, int row, const QRect& rect);
 
@@ -59,7 +72,10 @@ class TStringGrid : public QWidget {
     std::vector<int> rowHeights_;
     int fixedCols_;
     int fixedRows_;
+    std::vector<int> colLefts_;
+    std::vector<int> rowTops_;
     std::vector<QString> cells_;
+    std::vector<TCellLines> lines_;
     int selectedCol_;
     int selectedRow_;
     QPainter* canvas_ = nullptr;

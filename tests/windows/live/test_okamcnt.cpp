@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -28,6 +29,27 @@ const QString Refused = QString::fromUtf8(" Modul odmítl příkaz");
 
 QStringList Split(const char* text) {
     return QString::fromUtf8(text).split('|');
+}
+
+// The regions of the paint events that a widget gets.
+class PaintLog : public QObject {
+  public:
+    explicit PaintLog(QWidget* widget) { widget->installEventFilter(this); }
+    QList<QRegion> Regions;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) Regions << static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+// Whether any pixel of the rectangle is dark (text).
+bool Dark(const QImage& image, const QRect& r) {
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (QColor(image.pixel(x, y)).lightness() < 100) return true;
+    return false;
 }
 
 // One cycle's requests, from the table of steps: single registers, groups of eight, and
@@ -494,6 +516,42 @@ class TestOkamCNT : public QObject {
         }
     }
 
+    // A tick paints only what changed: a cell or a status text that stays the same is not
+    // painted again, a new value paints its own cell, and a new status text shows at once.
+    void paintsOnlyWhatChanged() {
+        Connect(*data_);
+        scripted::SetErrorText(0, ToCp1250(QString::fromUtf8("V pořádku")));
+        scripted::SetErrorText(5, ToCp1250(QString::fromUtf8("Modul odmítl příkaz")));
+        module_.Install();
+        Open(Metering8);
+        TickLog log(form_.get());
+        QTRY_VERIFY(log.Size() > 59); // every cell has its value now
+        PaintLog grid(Grid());
+        PaintLog panel(Child<QWidget>(form_->StatusBar1, "Panel0"));
+        const int start = log.Size();
+        QTRY_VERIFY(log.Size() > start + 59);
+        QCOMPARE(grid.Regions.size(), qsizetype(0));
+        QCOMPARE(panel.Regions.size(), qsizetype(0));
+
+        module_.Registers[0x51] = 77;
+        QTRY_COMPARE(Grid()->Cells(3, 2), QString("77"));
+        QTRY_VERIFY(!grid.Regions.isEmpty());
+        for (const QRegion& region : grid.Regions)
+            QCOMPARE(region, QRegion(Grid()->CellRect(3, 2)));
+
+        qsizetype paintsAtText = -1;
+        QObject::connect(form_->StatusBar1, &TStatusBar::textSet, form_.get(),
+                         [&](int, const QString& text) {
+                             if (text == Refused && paintsAtText < 0)
+                                 paintsAtText = panel.Regions.size();
+                         });
+        module_.Fails = [](const scripted::Frame&) { return true; };
+        const int failing = log.Size();
+        QTRY_VERIFY(log.Size() > failing + 5);
+        QCOMPARE(paintsAtText, qsizetype(1));
+        QCOMPARE(panel.Regions.size(), qsizetype(1));
+    }
+
     // Each cell: its fill, its text from 2 pixels in, wrapped at blanks, nothing selected.
     void drawnCells() {
         Open(Metering8);
@@ -501,12 +559,7 @@ class TestOkamCNT : public QObject {
         const QImage image = Grid()->grab().toImage();
         const QColor normal = Grid()->Color;
         const QColor fixed = Grid()->FixedColor;
-        const auto dark = [&](const QRect& r) {
-            for (int y = r.top(); y <= r.bottom(); ++y)
-                for (int x = r.left(); x <= r.right(); ++x)
-                    if (QColor(image.pixel(x, y)).lightness() < 100) return true;
-            return false;
-        };
+        const auto dark = [&](const QRect& r) { return Dark(image, r); };
         const QRect value = Grid()->CellRect(3, 1);
         QCOMPARE(QColor(image.pixel(value.topLeft())), normal);
         QCOMPARE(QColor(image.pixel(Grid()->CellRect(0, 1).topLeft())), fixed);
@@ -526,6 +579,21 @@ class TestOkamCNT : public QObject {
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
                 QVERIFY(QColor(image.pixel(x, y)) != highlight);
+    }
+
+    // A cell drawn once shows its next text, however many lines each takes.
+    void drawnCellsFollowTheirTexts() {
+        Open(Metering8);
+        const QRect value = Grid()->CellRect(3, 1).adjusted(2, 2, -2, -2);
+        const int lineHeight = QFontMetrics(Grid()->font()).height();
+        const QRect secondLine(value.left(), value.top() + lineHeight, value.width(),
+                               value.height() - lineHeight);
+        QVERIFY(Dark(Grid()->grab().toImage(), value));
+        QVERIFY(!Dark(Grid()->grab().toImage(), secondLine));
+        Grid()->SetCells(3, 1, "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16");
+        QVERIFY(Dark(Grid()->grab().toImage(), secondLine));
+        Grid()->SetCells(3, 1, "");
+        QVERIFY(!Dark(Grid()->grab().toImage(), value));
     }
 };
 
