@@ -94,17 +94,11 @@ QStringList InputNames(int count) {
     return names;
 }
 
-// The user's decimal separator; "." when none is set.
-std::string DecimalSeparator() {
-    const std::string separator = ToCp1250(QLocale::system().decimalPoint());
-    return separator.empty() ? "." : separator;
-}
-
 } // namespace
 
 TForm6::TForm6(QWidget* owner)
     : TPollingWindow(owner, QString::fromUtf8(" Okamžité hodnoty čítačů"), 1001, 323, 5, false),
-      separator_(DecimalSeparator()) {
+      separator_(UserDecimalSeparator().toStdString()) {
     // The columns and buttons are as narrow as the form resource made them for its font.
     setFont(FormFont(9));
     BuildGrid();
@@ -266,7 +260,7 @@ bool TForm6::ReadStep(const TPollStep& step, int inputCount) {
     }
     const uint32_t whole = PackBytes(value.D1, value.D2, value.D3, value.D4);
     StringGrid1->SetCells(step.Column, step.Input + 1,
-                          FromCp1250(ValueText(step, whole, fraction)));
+                          QString::fromStdString(ValueText(step, whole, fraction)));
     return true;
 }
 

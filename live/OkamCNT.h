@@ -82,6 +82,8 @@ class TForm6 : public TPollingWindow {
     bool RunQueuedCommands();
     void MakePollStep(int inputCount, bool countersOnly);
     bool ReadStep(const TPollStep& step, int inputCount);
+    // Digits and the user's decimal separator, in UTF-8: the separator need not exist in
+    // Windows-1250.
     std::string ValueText(const TPollStep& step, uint32_t whole, uint32_t fraction) const;
 
     std::string separator_;

@@ -94,7 +94,8 @@ class TestOkamCNT : public QObject {
     TStringGrid* Grid() { return form_->StringGrid1; }
 
   private slots:
-    void initTestCase() { QCOMPARE(QLocale::system().decimalPoint(), QString(",")); }
+    // A separator other than "." shows that the cells take the user's own.
+    void initTestCase() { QVERIFY(QLocale::system().decimalPoint() != QString(".")); }
     void init() {
         data_ = NewRecord();
         module_ = FakeModule();
@@ -351,7 +352,8 @@ class TestOkamCNT : public QObject {
         Open(moduleId.toLatin1().constData());
         TickLog log(form_.get());
         QTRY_VERIFY(log.Size() >= 59);
-        QCOMPARE(Column(Grid(), column).join('|'), shown);
+        QCOMPARE(Column(Grid(), column).join('|'),
+                 QString(shown).replace(',', QLocale::system().decimalPoint()));
     }
 
     void rateTextWithPoint_data() {
@@ -433,7 +435,7 @@ class TestOkamCNT : public QObject {
         QTRY_VERIFY(log.Size() >= 20);
         QCOMPARE(log.At(17).status, QString(" Error 5"));
         QCOMPARE(log.At(17).columns[5][0], QString("0"));
-        QCOMPARE(log.At(18).columns[5][0], QString("12,005000000"));
+        QCOMPARE(log.At(18).columns[5][0], "12" + QLocale::system().decimalPoint() + "005000000");
     }
 
     void notConnected_data() { linkdown::AddRows(); }
@@ -598,8 +600,8 @@ class TestOkamCNT : public QObject {
 };
 
 int main(int argc, char** argv) {
-    // The decimal separator of the user's regional settings: a comma here.
-    qputenv("LC_ALL", "cs_CZ.UTF-8");
+    // The decimal separator of the user's regional settings: a comma unless the run sets one.
+    if (qEnvironmentVariableIsEmpty("LC_ALL")) qputenv("LC_ALL", "cs_CZ.UTF-8");
     QApplication app(argc, argv);
     TestOkamCNT test;
     return QTest::qExec(&test, argc, argv);
