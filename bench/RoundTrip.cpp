@@ -251,18 +251,6 @@ void BM_UdpRoundTrip(benchmark::State& state) {
     RoundTripsOn<UdpEcho>(state, ikLanConverter, {"--udp", "127.0.0.1:0", "--rates", "0"});
 }
 
-struct NoReplyLine {
-    const char* name;
-    uint8_t kind;
-    std::vector<std::string> sim;
-};
-
-const NoReplyLine NoReplyLines[] = {
-    {"norlink_pty", ikComNorlink, {"--pty"}},
-    {"modbus_pty", ikComModbus, {"--pty", "--protocol", "modbus"}},
-    {"norlink_udp", ikLanConverter, {"--udp", "127.0.0.1:0"}},
-};
-
 struct NoReplyCase {
     const char* name;
     std::vector<std::string> sim;
@@ -278,7 +266,7 @@ const NoReplyCase NoReplyCases[] = {
 };
 
 // Wall time of a request that gets no reply, as a share of its time-out.
-void NoReplyAgainstTimeout(benchmark::State& state, const NoReplyLine& line, const NoReplyCase& c,
+void NoReplyAgainstTimeout(benchmark::State& state, const SimLine& line, const NoReplyCase& c,
                            uint32_t timeoutMs) {
     std::vector<std::string> options = line.sim;
     options.insert(options.end(), c.sim.begin(), c.sim.end());
@@ -307,7 +295,7 @@ void Register() {
     benchmark::RegisterBenchmark("BM_UdpRoundTrip", BM_UdpRoundTrip)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
-    for (const NoReplyLine& line : NoReplyLines)
+    for (const SimLine& line : SimLines)
         for (const NoReplyCase& c : NoReplyCases)
             for (uint32_t timeoutMs : {100u, 500u}) {
                 const std::string name = std::string("BM_NoReplyAgainstTimeout/") + line.name +

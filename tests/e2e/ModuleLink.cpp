@@ -5,6 +5,12 @@
 #include "Commands.h"
 #include "Cp1250.h"
 
+const SimLine SimLines[3] = {
+    {"norlink_pty", ikComNorlink, {"--pty"}},
+    {"modbus_pty", ikComModbus, {"--pty", "--protocol", "modbus"}},
+    {"norlink_udp", ikLanConverter, {"--udp", "127.0.0.1:0"}},
+};
+
 namespace {
 
 void Point(const std::string& variable, const SimProcess& sim) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Ravelxx.h"
 #include "SimProcess.h"
@@ -12,6 +13,15 @@
 constexpr uint32_t TestComPort = 7;
 constexpr uint32_t TestIsaBase = 0x2E8;
 constexpr uint32_t TestEuart = 2;
+
+// The three ways a request reaches velkor-sim: Norlink-2 and Modbus RTU over a pseudo-terminal,
+// Norlink-2 over UDP loopback; `sim` holds the simulator's options for that line.
+struct SimLine {
+    const char* name;
+    uint8_t kind;
+    std::vector<std::string> sim;
+};
+extern const SimLine SimLines[3];
 
 // Points the kind's line at the simulator (an environment variable, or the UDP port) and
 // fills the init block as the connection dialog does. `ip` must outlive the link.

@@ -9,18 +9,6 @@ namespace {
 
 constexpr uint32_t FaultTimeoutMs = 200;
 
-struct Transport {
-    const char* name;
-    uint8_t kind;
-    std::vector<std::string> sim;
-};
-
-const Transport Transports[] = {
-    {"norlink_pty", ikComNorlink, {"--pty"}},
-    {"modbus_pty", ikComModbus, {"--pty", "--protocol", "modbus"}},
-    {"norlink_udp", ikLanConverter, {"--udp", "127.0.0.1:0"}},
-};
-
 struct FaultCase {
     const char* name;
     std::vector<std::string> sim;
@@ -75,7 +63,7 @@ std::string TextOf(uint32_t code) {
     }
 }
 
-using FaultParam = std::tuple<Transport, FaultCase>;
+using FaultParam = std::tuple<SimLine, FaultCase>;
 
 class EveryFault : public testing::TestWithParam<FaultParam> {};
 
@@ -108,10 +96,10 @@ std::string FaultName(const testing::TestParamInfo<FaultParam>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, EveryFault,
-                         testing::Combine(testing::ValuesIn(Transports), testing::ValuesIn(Faults)),
+                         testing::Combine(testing::ValuesIn(SimLines), testing::ValuesIn(Faults)),
                          FaultName);
 
-class LateReply : public testing::TestWithParam<Transport> {};
+class LateReply : public testing::TestWithParam<SimLine> {};
 
 // The first reply comes after its time-out, in the middle of the second request, and is
 // never taken for the second one's reply. Both requests have the same command and index;
@@ -140,10 +128,10 @@ TEST_P(LateReply, IsNotTakenForTheNextRequestsReply) {
         EXPECT_EQ(second.D3, 4) << "speed code, not the address of the late reply";
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, LateReply, testing::ValuesIn(Transports),
+INSTANTIATE_TEST_SUITE_P(Lines, LateReply, testing::ValuesIn(SimLines),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class LostLine : public testing::TestWithParam<Transport> {};
+class LostLine : public testing::TestWithParam<SimLine> {};
 
 TEST_P(LostLine, IsReportedWhenTheOtherEndGoes) {
     SimProcess sim(GetParam().sim);
@@ -157,7 +145,7 @@ TEST_P(LostLine, IsReportedWhenTheOtherEndGoes) {
     EXPECT_EQ(link.Text(r.err), "Spojení s modulem bylo přerušeno");
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, LostLine, testing::ValuesIn(Transports),
+INSTANTIATE_TEST_SUITE_P(Lines, LostLine, testing::ValuesIn(SimLines),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The program's own codes and unknown ones are worded by the library too.
