@@ -40,6 +40,10 @@ TForm12::TForm12(QWidget* owner)
     ComboBox3 = MakeList(this, "ComboBox3",
                          {QStringLiteral("sudá"), QStringLiteral("lichá"), QStringLiteral("žádná")},
                          0, 200, 120, 121);
+    LabelFor(Label3, ComboBox2);
+    LabelFor(Label1, Edit1);
+    LabelFor(Label2, ComboBox1);
+    LabelFor(Label4, ComboBox3);
     PlaceButtons(32, 112, 200, 280, 176);
     SetTabOrder({Edit1, ComboBox1, Button1, Button2, Button3, Button4, ComboBox2, ComboBox3});
     connect(ComboBox2, &QComboBox::activated, this, &TForm12::ComboBox2Change);

@@ -85,6 +85,9 @@ TNastavCasZachyt::TNastavCasZachyt(QWidget* owner)
     Edit4 = MakeEdit(this, "Edit4", QString(), 16, EditTop, EditWidth);
     Edit5 = MakeEdit(this, "Edit5", QString(), 70, EditTop, EditWidth);
     Edit6 = MakeEdit(this, "Edit6", QString(), 124, EditTop, EditWidth);
+    LabelFor(Label1, ComboBox1);
+    for (auto [label, edit] : Fields())
+        LabelFor(label, edit);
     PlaceButtons(16, 96, 184, 264, 172);
     CheckBox1 = MakeCheckBox(this, "CheckBox1",
                              QStringLiteral("datum a čas jednorázového zachycení vždy odemčen"), 16,
@@ -109,14 +112,21 @@ void TNastavCasZachyt::ComboBox1Change() {
     ApplyModeRule(ComboBox1->currentIndex());
 }
 
+std::array<std::pair<QLabel*, QLineEdit*>, 6> TNastavCasZachyt::Fields() const {
+    return {{{Label3, Edit1},
+             {Label4, Edit2},
+             {Label5, Edit3},
+             {Label6, Edit4},
+             {Label7, Edit5},
+             {Label8, Edit6}}};
+}
+
 void TNastavCasZachyt::ApplyModeRule(int mode) {
     const bool known = mode >= 0 && mode < int(std::size(ModeRules));
     const TModeEnabling& rule = known ? ModeRules[mode] : OtherMode;
     Label2->setEnabled(rule.heading);
-    const std::pair<QLabel*, QLineEdit*> fields[] = {{Label3, Edit1}, {Label4, Edit2},
-                                                     {Label5, Edit3}, {Label6, Edit4},
-                                                     {Label7, Edit5}, {Label8, Edit6}};
-    for (size_t i = 0; i < std::size(fields); ++i) {
+    const auto fields = Fields();
+    for (size_t i = 0; i < fields.size(); ++i) {
         fields[i].first->setEnabled(rule.fields[i]);
         fields[i].second->setEnabled(rule.fields[i]);
     }

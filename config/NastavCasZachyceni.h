@@ -2,6 +2,9 @@
 // capture area.
 #pragma once
 
+#include <array>
+#include <utility>
+
 #include "AreaTransfer.h"
 
 class QCheckBox;
@@ -25,6 +28,8 @@ class TNastavCasZachyt : public TAreaDialog {
 
   private:
     void ApplyModeRule(int mode);
+    // Year, month, day, hour, minute and second: each edit with the label above it.
+    std::array<std::pair<QLabel*, QLineEdit*>, 6> Fields() const;
 
     QLabel* Label1 = nullptr;
     QComboBox* ComboBox1 = nullptr;

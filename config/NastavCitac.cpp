@@ -74,6 +74,14 @@ std::array<QComboBox*, 8> MakeListColumn(QWidget* parent, const TColumn& column,
     return lists;
 }
 
+// Each control of a column speaks its heading and its row's input: "Aktivní hrana Vstup 3".
+template <typename Control>
+void NameColumn(const std::array<Control*, 8>& controls, const QLabel* header,
+                const std::array<QLabel*, 8>& rows) {
+    for (int k = 0; k < 8; ++k)
+        controls[k]->setAccessibleName(header->text() + ' ' + rows[k]->text());
+}
+
 // The entry of a value, or none when the list has no entry for it.
 void Select(QComboBox* list, int value) {
     list->setCurrentIndex(value < list->count() ? value : -1);
@@ -182,6 +190,12 @@ TForm5::TForm5(QWidget* owner)
     CheckBox1 = MakeCheckBox(this, "CheckBox1",
                              QStringLiteral("impulsní čísla a intervaly výpočtu vždy odemčené"), 24,
                              240, 273);
+    NameColumn(ImpulseEdit, Label5, InputLabel);
+    NameColumn(EdgeList, Label10, InputLabel);
+    NameColumn(FilterList, Label11, InputLabel);
+    NameColumn(IntervalEdit, Label12, InputLabel);
+    NameColumn(ResetList, Label13, InputLabel);
+    NameColumn(RunList, Label15, InputLabel);
 }
 
 std::string TForm5::Model() const {

@@ -136,6 +136,9 @@ TFormPripojeni::TFormPripojeni(QWidget* owner) : QDialog(owner) {
     Button2 = MakeButton(this, "Button2", "Cancel", 480, 304, 75, 25);
     RadioButton1->hide();
     RadioButton2->hide();
+    LabelFor(Label5, ComboBox2);
+    LabelFor(Label1, Edit1);
+    LabelFor(Label2, ComboBox1);
 
     SetTabOrder({Edit1, Edit2, ComboBox1, Panel1, Button1, Button2, ComboBox2, Edit3, Edit4,
                  ComboBox3, RadioButton1, RadioButton2, ComboBox4});
@@ -176,8 +179,7 @@ void TFormPripojeni::ComboBox2Change() {
     }
     SetPanel("Neznámý typ rozhraní");
     HideSettings();
-    Label3->show();
-    Edit2->show();
+    ShowRow(Label3, Label3->text(), Edit2);
 }
 
 void TFormPripojeni::Button2Click() {
@@ -191,8 +193,10 @@ void TFormPripojeni::HideSettings() {
         w->hide();
 }
 
+// The row's caption names the control shown in it: the first and second rows hold one of two.
 void TFormPripojeni::ShowRow(QLabel* label, const QString& caption, QWidget* control) {
     label->setText(caption);
+    LabelFor(label, control);
     label->adjustSize();
     label->show();
     control->show();

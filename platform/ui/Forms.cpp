@@ -16,6 +16,7 @@
 #include <QScreen>
 
 #include "FormKeys.h"
+#include "ListAccessible.h"
 
 namespace {
 QString& TitleStore() {
@@ -94,11 +95,18 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, const QString& text, int 
 
 QComboBox* MakeList(QWidget* parent, const char* name, const QStringList& items, int index, int x,
                     int y, int w, int h) {
+    InstallListAccessibility();
     auto* list = Place(new QComboBox(parent), name, x, y, w, h);
     list->setEditable(false);
     list->addItems(items);
     list->setCurrentIndex(index);
     return list;
+}
+
+void LabelFor(QLabel* label, QWidget* control) {
+    // Qt finds the label of a control among the control's siblings.
+    Q_ASSERT(label->parentWidget() == control->parentWidget());
+    label->setBuddy(control);
 }
 
 QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& text, int x, int y, int w,

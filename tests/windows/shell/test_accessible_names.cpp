@@ -1,0 +1,179 @@
+// What a screen reader says for each edit and list of every window: the text of the label that
+// stands for it. The windows are the ones the main menu opens, so a new window or a new field
+// without its name in the table below fails here.
+#include <QAccessible>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTest>
+#include <memory>
+
+#include "Dekl.h"
+#include "Forms.h"
+#include "Hlavni.h"
+#include "MenuCommands.h"
+#include "OkamCNT.h"
+#include "Settings.h"
+#include "ShellTest.h"
+
+using namespace wintest;
+using namespace shelltest;
+
+namespace {
+
+// Menu commands that open no form of the program: the end and the help document.
+const QStringList OpensNoForm = {"Konec2", "Npovda2"};
+
+// "control=name" for each field that a window names.
+using Names = QStringList;
+
+// The counter settings: each field by its column heading and its row's input.
+Names CounterNames() {
+    struct Column {
+        const char* kind;
+        int firstNumber;
+        const char* heading;
+    };
+    const Column columns[] = {{"Edit", 1, "Impulsní číslo"},
+                              {"ComboBox", 1, "Aktivní hrana"},
+                              {"ComboBox", 9, "Filtr"},
+                              {"Edit", 9, "Interval výpočtu [s]"},
+                              {"ComboBox", 17, "Čítače po zapnutí"},
+                              {"ComboBox", 33, "Čítání po zapnutí"}};
+    Names names;
+    for (const Column& c : columns)
+        for (int k = 0; k < 8; ++k)
+            names << QString("%1%2=%3 Vstup %4")
+                         .arg(c.kind)
+                         .arg(c.firstNumber + k)
+                         .arg(QString::fromUtf8(c.heading))
+                         .arg(k);
+    return names;
+}
+
+// The connection dialog's rows that every interface kind shows.
+const Names ConnectionNames = {"Edit1=Adresa připojeného modulu", "ComboBox1=Komunikační rychlost",
+                               "ComboBox2=Komunikační rozhraní"};
+
+// The connection dialog's settings rows, by interface kind.
+const QList<Names> KindNames = {
+    {"Edit2=Číslo portu COMx"},
+    {"Edit2=Bázová adresa Ostra-B"},
+    {},
+    {},
+    {"Edit2=IP adresa", "Edit3=UDP port", "Edit4=UDP timeout"},
+    {"Edit2=Číslo portu COMx", "ComboBox3=Parita"},
+    {"ComboBox4=Řadič EUART"},
+};
+
+// Each window as it opens on a record in its defaults (COM port, eight counter inputs).
+// A window not named here has no edit and no list.
+const QMap<QString, Names>& WindowNames() {
+    static const QMap<QString, Names> names = {
+        {"TFormPripojeni", ConnectionNames + KindNames[ikComNorlink]},
+        {"TForm12",
+         {"ComboBox2=Komunikační protokol", "Edit1=Adresa modulu", "ComboBox1=Komunikační rychlost",
+          "ComboBox3=Parita"}},
+        {"TForm5", CounterNames()},
+        {"TNastavCasZachyt",
+         {"ComboBox1=Zachycení", "Edit1=rok", "Edit2=měsíc", "Edit3=den", "Edit4=hodina",
+          "Edit5=minuta", "Edit6=sekunda"}},
+        // The input list has no label of its own: its group speaks for it.
+        {"TForm6", {"ComboBox1= Individuální nastavení ", "Edit1=Hodnota"}},
+    };
+    return names;
+}
+
+// The names in one text, sorted, one "; " apart.
+QString Sorted(Names names) {
+    names.sort();
+    return names.join("; ");
+}
+
+// Disabled fields too: a screen reader lists them, and they take the focus once enabled.
+bool Reachable(const QWidget* w) {
+    return w->isVisible() && (w->focusPolicy() & Qt::TabFocus);
+}
+
+QString SpokenName(QWidget* w) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    return a ? a->text(QAccessible::Name) : QString();
+}
+
+// What a screen reader names each edit and list of the window.
+QString Spoken(QWidget* window) {
+    Names names;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if ((qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) && Reachable(w))
+            names << w->objectName() + "=" + SpokenName(w);
+    return Sorted(names);
+}
+
+} // namespace
+
+class TestAccessibleNames : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TForm1> main_;
+
+    // Opens the window of a menu command on a connected record in its defaults and hands it
+    // to use inside its modal loop.
+    void InWindow(const QString& command, const std::function<void(QWidget*)>& use) {
+        TData& d = *main_->FData;
+        if (IsConnected(&d)) Disconnect(d);
+        InitData(&d);
+        Connect(d);
+        const ModalSeen seen =
+            RunModal([&] { Child<QAction>(main_.get(), qPrintable(command))->trigger(); }, use);
+        QVERIFY2(!seen.className.isEmpty(), qPrintable(command + " opened no window"));
+    }
+
+  private slots:
+    void initTestCase() {
+        SetApplicationTitle(ApplicationTitleText);
+        TForm6::Hold = [](int) {};
+        main_ = std::make_unique<TForm1>();
+        main_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+    }
+    void cleanupTestCase() {
+        if (IsConnected(main_->FData)) Disconnect(*main_->FData);
+        main_.reset();
+    }
+
+    void everyFieldSpeaksItsLabel_data() {
+        QTest::addColumn<QString>("command");
+        for (QAction* item : MenuCommands(main_->menuBar()))
+            if (!OpensNoForm.contains(item->objectName()))
+                QTest::newRow(qPrintable(item->objectName())) << item->objectName();
+    }
+    void everyFieldSpeaksItsLabel() {
+        QFETCH(QString, command);
+        InWindow(command, [](QWidget* w) {
+            const QString window = w->metaObject()->className();
+            QCOMPARE(Spoken(w), Sorted(WindowNames().value(window)));
+            // The current item is still what a list holds.
+            for (QComboBox* list : w->findChildren<QComboBox*>())
+                QCOMPARE(QAccessible::queryAccessibleInterface(list)->text(QAccessible::Value),
+                         list->currentText());
+        });
+    }
+
+    // The settings rows of the connection dialog change their captions with the interface
+    // kind, and their fields their names with them.
+    void connectionRowsSpeakTheirCaptions_data() {
+        QTest::addColumn<int>("kind");
+        for (int kind = 0; kind < KindNames.size(); ++kind)
+            QTest::newRow(qPrintable(QString::number(kind))) << kind;
+    }
+    void connectionRowsSpeakTheirCaptions() {
+        QFETCH(int, kind);
+        InWindow("Pipojen1", [kind](QWidget* w) {
+            Pick(w, "ComboBox2", ikLanConverter);
+            Pick(w, "ComboBox2", kind);
+            QCOMPARE(Spoken(w), Sorted(ConnectionNames + KindNames[kind]));
+        });
+    }
+};
+
+QTEST_MAIN(TestAccessibleNames)
+#include "test_accessible_names.moc"
