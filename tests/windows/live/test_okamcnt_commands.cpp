@@ -378,7 +378,8 @@ class TestOkamCNTCommands : public QObject {
         Click(form_.get(), "Button10"); // Stop input 0
         const size_t start = scripted::Frames().size();
         QTRY_VERIFY(log.Texts().size() >= 1);
-        const QStringList firstTick = FrameTexts(start);
+        // The wait may let the next tick run too: what follows the first tick is checked below.
+        const QStringList firstTick = FrameTexts(start, int(Split(first).size()));
         const QString failed = QString::fromUtf8(" Modul odmítl hodnotu");
         if (failing == 0x70) {
             // The clear completed; the stop failed at its write.
@@ -392,11 +393,12 @@ class TestOkamCNTCommands : public QObject {
         } else {
             QCOMPARE(log.Texts()[0], failed);
             QCOMPARE(firstTick, Split(first));
-            QVERIFY(holds.isEmpty());
-            QCOMPARE(form_->FStopCounter, uint8_t(1));
             QTRY_VERIFY(log.Texts().size() >= 3);
             QCOMPARE(log.Texts().mid(1, 2),
                      (QStringList{QString::fromUtf8(" Čítač zastaven"), " OK"}));
+            // The failed clear held nothing; the stop, left queued, held once.
+            QCOMPARE(holds.size(), 1);
+            QCOMPARE(holds[0].status, QString::fromUtf8(" Čítač zastaven"));
             const QStringList secondTick = FrameTexts(start + size_t(firstTick.size()), 3);
             QCOMPARE(secondTick.mid(0, 2), Split(next));
             QVERIFY(secondTick[2].startsWith("R "));
