@@ -190,9 +190,12 @@ class ReplyWait {
         return true;
     }
 
-    // Judges the open frames that are complete now, the first to end first.
+    // Judges the open frames that are complete now, the first to end first. Noise can
+    // complete thousands of long frames at one read; the deadline holds while they are judged.
     bool Settle() {
-        while (const std::optional<OpenFrames::Frame> frame = open_.TakeComplete(End())) {
+        while (!Expired(deadline_)) {
+            const std::optional<OpenFrames::Frame> frame = open_.TakeComplete(End());
+            if (!frame) return false;
             const Judgement j = JudgeAt(frame->start, frame->end);
             if (j.verdict == Verdict::Reply) return Keep(frame->start, j.length);
             other_ = other_ || j.verdict == Verdict::Other;
@@ -208,10 +211,10 @@ class ReplyWait {
         open_.Clear();
     }
 
-    // Whether one of the open frames, judged up to `end`, is the reply begun.
+    // Whether one of the open frames that `end` leaves unfinished is the reply begun.
     bool BegunOpen(size_t end) const {
         return open_.Any([&](const OpenFrames::Frame& frame) {
-            return JudgeAt(frame.start, end).verdict == Verdict::Begun;
+            return frame.end > end && JudgeAt(frame.start, end).verdict == Verdict::Begun;
         });
     }
 
