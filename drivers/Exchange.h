@@ -13,11 +13,11 @@
 
 namespace ravel {
 
-// What the bytes from one position on are.
+// What the bytes from one position on are. A judge takes any number of bytes, none too.
 enum class Verdict {
     NoFrame,  // no frame begins here; the next `length` bytes (at least one) are passed over
-    NeedMore, // a frame may begin here; more bytes will tell
-    Begun,    // the reply to this request has begun here but is not complete
+    NeedMore, // a frame may begin here, `length` bytes long once the bytes tell (else 0)
+    Begun,    // the reply to this request has begun here, `length` bytes long, not complete
     Damaged,  // the reply to this request, complete, but its CRC does not match
     Other,    // a good frame of `length` bytes that answers another request
     Reply,    // the reply, `length` bytes

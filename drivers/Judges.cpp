@@ -16,23 +16,31 @@ Judgement Complete(std::span<const uint8_t> frame, bool ours) {
     return {ours ? Verdict::Reply : Verdict::Other, frame.size()};
 }
 
-// `header` is how many bytes name the request; fewer may be there yet.
-Judgement Unfinished(std::span<const uint8_t> bytes, size_t header, bool ours) {
-    return {ours && bytes.size() >= header ? Verdict::Begun : Verdict::NeedMore, 0};
+// `header` is how many bytes name the request; fewer may be there yet. `length` is the whole
+// frame's, 0 while the bytes do not tell it.
+Judgement Unfinished(std::span<const uint8_t> bytes, size_t header, bool ours, size_t length) {
+    return {ours && bytes.size() >= header ? Verdict::Begun : Verdict::NeedMore, length};
+}
+
+// Whether the bytes that are there of [from, to) are those of `sent`.
+bool Echoes(std::span<const uint8_t> bytes, std::span<const uint8_t> sent, size_t from, size_t to) {
+    for (size_t i = from; i < to && i < bytes.size(); ++i)
+        if (i >= sent.size() || bytes[i] != sent[i]) return false;
+    return true;
 }
 
 } // namespace
 
 Judgement JudgeNorlink(std::span<const uint8_t> bytes, const norlink::Frame& sent) {
     using namespace norlink;
+    if (bytes.empty()) return {Verdict::NeedMore, 0};
     if (bytes[0] != ReplyStart) {
         const auto next = std::find(bytes.begin() + 1, bytes.end(), ReplyStart);
         return {Verdict::NoFrame, static_cast<size_t>(next - bytes.begin())};
     }
     const uint8_t header[] = {ReplyStart, sent.seq, sent.address, sent.command, sent.index};
-    const size_t seen = std::min(bytes.size(), std::size(header));
-    const bool ours = std::equal(header, header + seen, bytes.begin());
-    if (bytes.size() < FrameSize) return Unfinished(bytes, std::size(header), ours);
+    const bool ours = Echoes(bytes, header, 0, std::size(header));
+    if (bytes.size() < FrameSize) return Unfinished(bytes, std::size(header), ours, FrameSize);
     return Complete(bytes.first(FrameSize), ours);
 }
 
@@ -46,10 +54,8 @@ Judgement JudgeModbus(std::span<const uint8_t> bytes, std::span<const uint8_t> s
     if (length == UnknownLength) return {Verdict::NoFrame, 1};
     const bool exception = bytes[1] == ExceptionFunction;
     const size_t names = exception ? ExceptionNames : ReplyNames;
-    bool ours = bytes[0] == sent[0];
-    for (size_t i = RequestHeader; i < names && i < bytes.size(); ++i)
-        ours = ours && bytes[i] == sent[i];
-    if (length == 0 || bytes.size() < length) return Unfinished(bytes, names, ours);
+    const bool ours = Echoes(bytes, sent, 0, 1) && Echoes(bytes, sent, RequestHeader, names);
+    if (length == 0 || bytes.size() < length) return Unfinished(bytes, names, ours, length);
     return Complete(bytes.first(length), ours);
 }
 

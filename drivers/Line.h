@@ -26,7 +26,8 @@ class Line {
     // that keeps talking cannot hold the request here.
     virtual void Discard() = 0;
     virtual Io Write(std::span<const uint8_t> bytes, Clock::time_point deadline) = 0;
-    // Blocks until bytes arrive and appends them (one datagram on a UDP line).
+    // Blocks until bytes arrive and appends them (one datagram on a UDP line, which may be
+    // empty and then appends nothing).
     virtual Io Read(std::vector<uint8_t>& buffer, Clock::time_point deadline) = 0;
     virtual bool Configure(const LineSettings& settings) = 0;
     // True when every read brings one whole datagram.

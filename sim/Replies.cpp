@@ -1,5 +1,7 @@
 #include "Replies.h"
 
+#include <iterator>
+
 #include "Commands.h"
 #include "Modbus.h"
 #include "Norlink.h"
@@ -43,6 +45,16 @@ std::vector<Burst> Bursts(std::vector<uint8_t> first, std::vector<uint8_t> secon
     return bursts;
 }
 
+// The first half of the frame, and its rest.
+std::vector<Burst> Split(std::vector<uint8_t> frame) {
+    const auto half = frame.begin() + static_cast<ptrdiff_t>(frame.size() / 2);
+    std::vector<Burst> bursts(2);
+    bursts[0].bytes.assign(frame.begin(), half);
+    bursts[1].bytes.assign(half, frame.end());
+    bursts[1].rest = true;
+    return bursts;
+}
+
 } // namespace
 
 std::vector<uint8_t> BuildReply(Protocol protocol, const RequestHead& head,
@@ -59,16 +71,30 @@ std::vector<uint8_t> BuildReply(Protocol protocol, const RequestHead& head,
     return frame;
 }
 
+// xorshift32
+uint32_t NoiseSource::Step() {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 17;
+    state_ ^= state_ << 5;
+    return state_;
+}
+
 std::vector<uint8_t> NoiseSource::Next(size_t count, uint8_t address) {
     std::vector<uint8_t> bytes;
     while (bytes.size() < count) {
-        // xorshift32
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        const auto b = static_cast<uint8_t>(state_);
+        const auto b = static_cast<uint8_t>(Step());
         if (b != address && b != ravel::modbus::Function && b != ravel::modbus::ExceptionFunction)
             bytes.push_back(b);
+    }
+    return bytes;
+}
+
+std::vector<uint8_t> NoiseSource::Wild(size_t count, uint8_t address) {
+    const uint8_t starts[] = {address, ravel::modbus::Function, ravel::modbus::ExceptionFunction};
+    std::vector<uint8_t> bytes(count);
+    for (uint8_t& b : bytes) {
+        const uint32_t r = Step();
+        b = r & 0x100 ? starts[(r >> 9) % std::size(starts)] : static_cast<uint8_t>(r);
     }
     return bytes;
 }
@@ -80,6 +106,7 @@ std::vector<Burst> ReplyBursts(Protocol protocol, const RequestHead& head, const
     if (fault == Fault::Silent) return {};
     if (fault == Fault::Noise) return Bursts(noise.Next(NoiseBytes, head.address));
     std::vector<uint8_t> frame = BuildReply(protocol, head, reply, modbusCount, fault);
+    if (fault == Fault::Split) return Split(std::move(frame));
     switch (fault) {
     case Fault::Stray:
         return Bursts(plan.bytes, std::move(frame));
@@ -91,6 +118,11 @@ std::vector<Burst> ReplyBursts(Protocol protocol, const RequestHead& head, const
     case Fault::Before:
         frame.insert(frame.begin(), plan.bytes.begin(), plan.bytes.end());
         break;
+    case Fault::Wild: {
+        const std::vector<uint8_t> wild = noise.Wild(NoiseBytes, head.address);
+        frame.insert(frame.begin(), wild.begin(), wild.end());
+        break;
+    }
     case Fault::After:
         frame.insert(frame.end(), plan.bytes.begin(), plan.bytes.end());
         break;

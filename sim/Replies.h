@@ -26,20 +26,27 @@ std::vector<uint8_t> BuildReply(Protocol protocol, const RequestHead& head,
                                 const ModuleReply& reply, std::optional<uint16_t> modbusCount,
                                 Fault fault);
 
-// Pseudo-random bytes in which no frame of the module can begin: never its address, never a
-// Modbus function code of ours.
 class NoiseSource {
   public:
+    // Pseudo-random bytes in which no frame of the module can begin: never its address, never
+    // a Modbus function code of ours.
     std::vector<uint8_t> Next(size_t count, uint8_t address);
+    // Pseudo-random bytes in which frames seem to begin everywhere: about half of them are the
+    // module's address or a Modbus function code of ours.
+    std::vector<uint8_t> Wild(size_t count, uint8_t address);
 
   private:
+    uint32_t Step();
+
     uint32_t state_ = 0x2545F491;
 };
 
-// One part of what goes out for a request: `bytes`, `after` the part before it.
+// One part of what goes out for a request: `bytes`, `after` the part before it. The rest of a
+// split reply follows its first part so closely that the line is never silent between them.
 struct Burst {
     std::chrono::milliseconds after{};
     std::vector<uint8_t> bytes;
+    bool rest = false;
 };
 
 // What goes out for one request (nothing from a silent module), spoiled as `fault` asks;

@@ -13,8 +13,9 @@ const char* const Usage =
     "                  [--address N] [--model TEXT] [--version TEXT] [--rates R0,...,R7]\n"
     "                  [--clock \"YYYY-MM-DD HH:MM:SS\"] [--latency MS]\n"
     "                  [--fault none|silent|checksum|address|truncate|late:MS|stray:HEX|\n"
-    "                           echo|noise|before:HEX|after:HEX|bad-then-good]\n"
-    "                  [--fault-skip N] [--fault-count N] [--refuse CMD[:INDEX]]...\n"
+    "                           echo|noise|before:HEX|after:HEX|bad-then-good|wild|split]\n"
+    "                  [--fault-skip N] [--fault-count N] [--hold-signal PID]\n"
+    "                  [--refuse CMD[:INDEX]]...\n"
     "                  [--stuck-byte ADDR]... [--stuck-word SELECTOR:ADDR]...\n"
     "                  [--modbus-count N] [--babble zeros|frames|noise[:flood]] [--verbose]\n"
     "                  [--help]\n";
@@ -86,9 +87,9 @@ bool Named(std::string_view text, const std::pair<std::string_view, Kind> (&name
     return false;
 }
 
-// "5A", "0145FFFF": at least one byte, two hexadecimal digits each.
+// "5A", "0145FFFF", "" (no bytes): two hexadecimal digits a byte.
 bool HexBytes(std::string_view text, std::vector<uint8_t>& bytes) {
-    if (text.empty() || text.size() % 2 != 0) return false;
+    if (text.size() % 2 != 0) return false;
     bytes.clear();
     for (size_t i = 0; i < text.size(); i += 2) {
         uint8_t b = 0;
@@ -104,7 +105,8 @@ bool ParseFault(std::string_view text, FaultPlan& plan) {
         {"none", Fault::None},         {"silent", Fault::Silent},
         {"checksum", Fault::Checksum}, {"address", Fault::Address},
         {"truncate", Fault::Truncate}, {"echo", Fault::Echo},
-        {"noise", Fault::Noise},       {"bad-then-good", Fault::BadThenGood}};
+        {"noise", Fault::Noise},       {"bad-then-good", Fault::BadThenGood},
+        {"wild", Fault::Wild},         {"split", Fault::Split}};
     if (Named(text, kinds, plan.kind)) return true;
     static const std::pair<std::string_view, Fault> withBytes[] = {
         {"stray:", Fault::Stray}, {"before:", Fault::Before}, {"after:", Fault::After}};
@@ -159,6 +161,8 @@ bool Apply(SimOptions& o, std::string_view name, const std::string& value) {
         return Number(value, o.fault.skip, UINT32_MAX);
     else if (name == "--fault-count")
         return Number(value, o.fault.count, UINT32_MAX);
+    else if (name == "--hold-signal")
+        return Number(value, o.holdPid, INT32_MAX) && o.holdPid > 0;
     else if (name == "--refuse") {
         if (Number(value, a, 255u))
             o.module.refusals.push_back({int(a), -1});

@@ -24,6 +24,8 @@ enum class Fault {
     Before,      // `bytes` glued before the reply
     After,       // `bytes` glued after the reply
     BadThenGood, // the reply with a bad CRC, a short silence, then the reply
+    Wild,        // noise that looks like the start of frames, glued before the reply
+    Split,       // the reply in two parts with no silence between them
 };
 
 // What the line carries besides the replies, all the time: a burst every few milliseconds.
@@ -54,6 +56,7 @@ struct SimOptions {
     std::optional<uint16_t> modbusCount;
     Babble babble = Babble::None;
     bool babbleFlood = false; // a burst wherever the line has room, never a pause
+    int holdPid = 0;          // gets SIGUSR1 between the two parts of a split reply
     bool verbose = false;
     bool help = false;
 };

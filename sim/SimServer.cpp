@@ -1,10 +1,12 @@
 #include "SimServer.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <thread>
 
 #include "Crc16.h"
 #include "Modbus.h"
@@ -15,9 +17,12 @@ namespace {
 
 // A Norlink-2 frame whose rest does not follow within this time is dropped.
 constexpr auto StaleInput = std::chrono::milliseconds(100);
-constexpr int IdleTickMs = 100;
+constexpr auto IdleTick = std::chrono::milliseconds(100);
 constexpr auto BabblePeriod = std::chrono::milliseconds(2);
 constexpr int FloodBursts = 64;
+// Between the parts of a split reply: a quarter of the silence that ends a Modbus frame at
+// 9600 Bd.
+constexpr auto SplitGap = std::chrono::milliseconds(1);
 
 void Log(bool verbose, const char* what, const std::vector<uint8_t>& bytes) {
     if (!verbose) return;
@@ -68,7 +73,8 @@ void SimServer::Run() {
         const bool ptyOut = flood || !ptyOut_.empty();
         if (pty_) fds.push_back({pty_->master, short(POLLIN | (ptyOut ? POLLOUT : 0)), 0});
         if (udp_) fds.push_back({udp_->fd, short(POLLIN | (flood && udpPeer_ ? POLLOUT : 0)), 0});
-        if (poll(fds.data(), fds.size(), PollTimeoutMs()) < 0 && errno != EINTR) return;
+        const timespec timeout = PollTimeout();
+        if (ppoll(fds.data(), fds.size(), &timeout, nullptr) < 0 && errno != EINTR) return;
         if (fds[0].revents) return;
         size_t i = 1;
         if (pty_) {
@@ -83,16 +89,18 @@ void SimServer::Run() {
     }
 }
 
-int SimServer::PollTimeoutMs() const {
-    int timeout = IdleTickMs;
+// To the microsecond, so that babble keeps its period and a split reply its gap.
+timespec SimServer::PollTimeout() const {
+    auto timeout = std::chrono::duration_cast<std::chrono::microseconds>(IdleTick);
     const auto until = [&](Clock::time_point due) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now());
-        timeout = std::min<int>(timeout, std::max<int>(0, int(left.count())));
+        const auto left = std::chrono::ceil<std::chrono::microseconds>(due - Clock::now());
+        timeout = std::clamp(left, std::chrono::microseconds::zero(), timeout);
     };
     for (const auto& out : pending_)
         until(out.due);
     if (options_.babble != sim::Babble::None) until(nextBabble_);
-    return timeout;
+    return timespec{static_cast<time_t>(timeout.count() / 1000000),
+                    static_cast<long>(timeout.count() % 1000000 * 1000)};
 }
 
 // 3.5 characters at the speed the client set on the line.
@@ -209,6 +217,7 @@ void SimServer::Serve(Protocol protocol, const RequestHead& head, const ModuleRe
         out.due += burst.after;
         Outgoing next = out;
         next.bytes = std::move(burst.bytes);
+        next.rest = burst.rest;
         pending_.push_back(std::move(next));
     }
     SendDue();
@@ -222,6 +231,7 @@ void SimServer::SendDue() {
     size_t sent = 0;
     for (; sent < pending_.size() && pending_[sent].due <= now; ++sent) {
         Outgoing& out = pending_[sent];
+        if (out.rest) BeforeRest();
         Log(options_.verbose, out.udp ? "udp >" : "pty >", out.bytes);
         if (out.udp)
             sendto(udp_->fd, out.bytes.data(), out.bytes.size(), 0,
@@ -231,6 +241,14 @@ void SimServer::SendDue() {
     }
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<ptrdiff_t>(sent));
     if (!ptyOut_.empty()) WritePty();
+}
+
+// The first part of a split reply goes out and has time to be read; the line stays far
+// from a silence. A test may hold its reading thread here.
+void SimServer::BeforeRest() {
+    if (!ptyOut_.empty()) WritePty();
+    std::this_thread::sleep_for(SplitGap);
+    if (options_.holdPid > 0) tgkill(options_.holdPid, options_.holdPid, SIGUSR1);
 }
 
 // Babble leaves only between frames, and is dropped where the line is full.

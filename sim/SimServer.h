@@ -4,6 +4,8 @@
 
 #include <sys/socket.h>
 
+#include <ctime>
+
 #include <chrono>
 #include <deque>
 #include <optional>
@@ -32,6 +34,7 @@ class SimServer {
         sockaddr_storage peer{};
         socklen_t peerLength = 0;
         std::vector<uint8_t> bytes;
+        bool rest = false; // of a split reply
     };
 
     Instant Now();
@@ -43,10 +46,11 @@ class SimServer {
     void Serve(Protocol protocol, const RequestHead& head, const ModuleRequest& request,
                std::span<const uint8_t> raw, Outgoing out);
     void SendDue();
+    void BeforeRest();
     void WritePty();
     void SendBabble();
     std::chrono::microseconds ModbusSilence() const;
-    int PollTimeoutMs() const;
+    timespec PollTimeout() const;
 
     SimOptions options_;
     std::optional<PtyPort> pty_;

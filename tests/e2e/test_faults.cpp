@@ -1,6 +1,11 @@
 // Every fault of the line or the module gives its own code and text, and the next request
 // gets its own reply again.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <optional>
 
 #include "Commands.h"
 #include "ModuleLink.h"
@@ -15,10 +20,12 @@ struct FaultCase {
     uint32_t code;         // on a serial line
     uint32_t datagramCode; // over UDP, where a datagram is one whole frame or nothing
     uint32_t value = 0;    // D1..D4 of the spoiled request
+    int holdMs = 0;        // the requesting thread is held this long inside a split reply
 };
 
 // The stray 0x5A and the echo whose restart guard holds 0x5A are taken for the start of a
-// reply; 01 45 FF FF for the start of a Modbus frame that would be 65545 bytes long.
+// reply; 01 45 FF FF, 00 45 7F FF and 33 45 for the start of Modbus frames that would be
+// 65545, 32777 and (with the reply's first two bytes as their count) 335 bytes long.
 constexpr uint32_t GuardBytes = 0x5A3CC3A5; // A5 C3 3C 5A
 
 const FaultCase Faults[] = {
@@ -42,6 +49,52 @@ const FaultCase Faults[] = {
     {"babble_zeros_silent", {"--babble", "zeros", "--fault", "silent"}, 2, 2},
     {"babble_frames_silent", {"--babble", "frames", "--fault", "silent"}, 4, 4},
     {"babble_noise_silent", {"--babble", "noise", "--fault", "silent"}, 2, 2},
+    // An empty datagram (nothing on a pseudo-terminal) on a fresh link and after a reply.
+    {"empty_datagram", {"--fault", "stray:"}, 0, 0},
+    {"empty_datagram_between", {"--fault", "stray:", "--fault-skip", "1"}, 0, 0},
+    // Noise that opens long Modbus frames before the reply; then the line falls silent, or
+    // keeps talking.
+    {"header_noise", {"--fault", "before:00457FFF"}, 0, 2},
+    {"header_noise_talking", {"--fault", "before:00457FFF", "--babble", "noise"}, 0, 2},
+    {"short_header_noise", {"--fault", "before:3345"}, 0, 2},
+    {"short_header_noise_talking", {"--fault", "before:3345", "--babble", "noise"}, 0, 2},
+    {"wild_noise", {"--fault", "wild"}, 0, 2},
+    {"wild_noise_talking", {"--fault", "wild", "--babble", "noise"}, 0, 2},
+    // The reply in two parts with no silence between, also while the thread that reads them
+    // is held in between. Over UDP the first half names the request: a reply begun, not ended.
+    {"split", {"--fault", "split"}, 0, 11},
+    {"split_held_8ms", {"--fault", "split"}, 0, 11, 0, 8},
+    {"split_held_30ms", {"--fault", "split"}, 0, 11, 0, 30},
+};
+
+// While it lives, SIGUSR1 holds the thread that gets it for a while, as a busy machine may
+// hold a thread between two reads.
+class ThreadHold {
+  public:
+    explicit ThreadHold(int ms) {
+        holdMs_ = ms;
+        held_ = 0;
+        struct sigaction hold {};
+        hold.sa_handler = Hold;
+        sigemptyset(&hold.sa_mask);
+        sigaction(SIGUSR1, &hold, &old_);
+    }
+    ~ThreadHold() { sigaction(SIGUSR1, &old_, nullptr); }
+    ThreadHold(const ThreadHold&) = delete;
+    ThreadHold& operator=(const ThreadHold&) = delete;
+
+    bool Happened() const { return held_ != 0; }
+
+  private:
+    static void Hold(int) {
+        const timespec pause{0, holdMs_ * 1000000L};
+        nanosleep(&pause, nullptr);
+        held_ = 1;
+    }
+
+    static inline volatile sig_atomic_t holdMs_ = 0;
+    static inline volatile sig_atomic_t held_ = 0;
+    struct sigaction old_ {};
 };
 
 std::string TextOf(uint32_t code) {
@@ -72,6 +125,12 @@ TEST_P(EveryFault, GivesItsCodeAndTextThenRecovers) {
     std::vector<std::string> options = transport.sim;
     options.insert(options.end(), fault.sim.begin(), fault.sim.end());
     options.insert(options.end(), {"--fault-count", "1"});
+    std::optional<ThreadHold> hold;
+    if (fault.holdMs > 0) {
+        // The sim signals this process's main thread, the one that makes the requests.
+        hold.emplace(fault.holdMs);
+        options.insert(options.end(), {"--hold-signal", std::to_string(getpid())});
+    }
     SimProcess sim(options);
     ASSERT_TRUE(sim.Ready());
     ModuleLink link(transport.kind, sim, FaultTimeoutMs);
@@ -80,6 +139,9 @@ TEST_P(EveryFault, GivesItsCodeAndTextThenRecovers) {
     const uint32_t code = transport.kind == ikLanConverter ? fault.datagramCode : fault.code;
     const ModuleReply first = link.Request(CmdIdentify, 0, fault.value);
     EXPECT_EQ(first.err, code);
+    if (hold) {
+        EXPECT_TRUE(hold->Happened());
+    }
     EXPECT_EQ(link.Text(first.err), TextOf(code));
     // Identification part 0 is the start of the model text; a failed request leaves nothing.
     const std::string data{char(first.D1), char(first.D2), char(first.D3), char(first.D4)};
