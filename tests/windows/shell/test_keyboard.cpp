@@ -111,6 +111,17 @@ const struct {
     {"Meta+K", Qt::Key_K, Qt::MetaModifier},
 };
 
+// Keys that type: a digit, and "$" (a hexadecimal number's mark) as AltGr gives it on a Czech
+// keyboard, where the X keyboard reports AltGr as the group switch.
+const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* typed;
+} TypingKeys[] = {
+    {Qt::Key_7, Qt::NoModifier, "7"},
+    {Qt::Key_Dollar, Qt::GroupSwitchModifier, "$"},
+};
+
 bool IsWrite(const scripted::Frame& f) {
     return f.Command() == CmdWriteIoRegister || f.Command() == CmdWriteSpecialRegister ||
            f.Command() == CmdWriteConfig;
@@ -343,8 +354,8 @@ class TestKeyboard : public QObject {
             QCOMPARE(Outcome(command, button, press), click);
     }
 
-    // Alt+letter or Alt+digit leaves a field's text as it was and sends nothing; the same key
-    // alone replaces the text, and Ctrl+Z takes that back, so the keys do reach the field.
+    // Alt+letter or Alt+digit leaves a field's text as it was and sends nothing. A key alone or
+    // with AltGr replaces the text, and Ctrl+Z takes that back, so the keys do reach the field.
     void altKeyTypesNothing_data() { windows_data(); }
     void altKeyTypesNothing() {
         QFETCH(QString, command);
@@ -359,11 +370,13 @@ class TestKeyboard : public QObject {
                              qPrintable(NameOf(field) + " " + press.name + ": " + TextOf(field)));
                 }
                 QVERIFY2(scripted::Calls().empty(), qPrintable(NameOf(field)));
-                TabInto(field);
-                QTest::keyClick(field, Qt::Key_7);
-                QCOMPARE(TextOf(field), QString("7"));
-                QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
-                QCOMPARE(TextOf(field), text);
+                for (const auto& press : TypingKeys) {
+                    TabInto(field);
+                    QTest::keyClick(field, press.key, press.modifiers);
+                    QCOMPARE(TextOf(field), QString(press.typed));
+                    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+                    QCOMPARE(TextOf(field), text);
+                }
             }
             QVERIFY(hold.RunTicks(1));
             QCOMPARE(Requests(true), QStringList());
