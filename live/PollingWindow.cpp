@@ -1,11 +1,16 @@
 #include "PollingWindow.h"
 
+#include <QCoreApplication>
 #include <QShowEvent>
 #include <QTimer>
 
 #include "Forms.h"
 #include "QtText.h"
 #include "TStatusBar.h"
+
+namespace {
+const QEvent::Type TickEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+} // namespace
 
 TPollingWindow::TPollingWindow(QWidget* owner, const QString& caption, int clientWidth,
                                int clientHeight, int intervalMs, bool running)
@@ -15,9 +20,34 @@ TPollingWindow::TPollingWindow(QWidget* owner, const QString& caption, int clien
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(intervalMs);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    connect(Timer1, &QTimer::timeout, this, &TPollingWindow::QueueTick);
+    // A stopped timer takes back the tick it queued, as no message comes from a killed timer.
+    timerStopped_ = Timer1->bindableActive().addNotifier([this] {
+        if (!Timer1->isActive()) tickQueued_ = false;
+    });
     FormCreate();
     if (running) Timer1->start();
+}
+
+// Low priority: behind every event already posted, clicks included. Qt would otherwise serve a
+// timer that fell due during a long tick before the input that came meanwhile.
+void TPollingWindow::QueueTick() {
+    if (tickQueued_) return;
+    tickQueued_ = true;
+    QCoreApplication::postEvent(this, new QEvent(TickEvent), Qt::LowEventPriority);
+}
+
+// A window that the queued input closed polls no more.
+void TPollingWindow::RunQueuedTick() {
+    if (!tickQueued_) return;
+    tickQueued_ = false;
+    if (isVisible()) Timer1Timer();
+}
+
+bool TPollingWindow::event(QEvent* event) {
+    if (event->type() != TickEvent) return QDialog::event(event);
+    RunQueuedTick();
+    return true;
 }
 
 void TPollingWindow::FormCreate() {

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <QDialog>
+#include <QProperty>
 #include <string>
 
 #include "Dekl.h"
 #include "Request.h"
 
+class QEvent;
 class QShowEvent;
 class QTimer;
 class TStatusBar;
@@ -50,8 +52,16 @@ class TPollingWindow : public QDialog {
 
     void ShowStatus(const QString& text);
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
   private:
+    // A timer message came only when no other message waited: the tick is queued behind the
+    // input that is already there, and the input that came during a tick goes before the next.
+    void QueueTick();
+    void RunQueuedTick();
+    bool tickQueued_ = false;
+    QPropertyNotifier timerStopped_;
+
     std::string requestText_;
     // " " + requestText_ as last shown, and the text it was made from.
     std::string statusSource_;

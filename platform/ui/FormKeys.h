@@ -5,5 +5,7 @@
 class QDialog;
 
 // Enter or Return on a focused push button clicks it; anywhere else they press nothing and
-// close nothing. Escape does nothing. The close box keeps whatever the dialog gives it.
+// close nothing. Escape does nothing. A key held with Alt or Meta types nothing into a field
+// that takes text; access keys still see it first. The close box keeps whatever the dialog
+// gives it.
 void InstallFormKeys(QDialog* dialog);

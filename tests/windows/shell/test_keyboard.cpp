@@ -1,10 +1,13 @@
 // The keyboard in every window of the program: Enter in a control presses nothing, a focused
-// button takes Enter and Space as a click, Escape does nothing, and the main menu is reached by
-// keys alone. The windows are the ones the main menu opens, and their controls are found by
-// walking their children, so a new window or control is covered without touching this file.
+// button takes Enter and Space as a click, Escape does nothing, Alt+key types nothing into a
+// field, and the main menu is reached by keys alone. The windows are the ones the main menu opens,
+// and their controls are found by walking their children, so a new window or control is covered
+// without touching this file.
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -69,6 +72,55 @@ QList<QWidget*> Controls(QWidget* window) {
         if (Usable(w) && !qobject_cast<QPushButton*>(w)) controls << w;
     return controls;
 }
+
+// Controls that take typed text: edits, spin boxes and lists that can be typed into.
+QList<QWidget*> Fields(QWidget* window) {
+    QList<QWidget*> fields;
+    for (QWidget* w : Controls(window)) {
+        const auto* list = qobject_cast<QComboBox*>(w);
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+            (list && list->isEditable()))
+            fields << w;
+    }
+    return fields;
+}
+
+QString TextOf(const QWidget* field) {
+    if (const auto* list = qobject_cast<const QComboBox*>(field)) return list->currentText();
+    return field->property("text").toString();
+}
+
+// Into the field with Tab, which selects its whole text, so a typed key would replace it.
+void TabInto(QWidget* field) {
+    field->clearFocus();
+    field->setFocus(Qt::TabFocusReason);
+}
+
+// Keys that an operator guessing an access key presses.
+const struct {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+} AltKeys[] = {
+    {"Alt+I", Qt::Key_I, Qt::AltModifier},
+    {"Alt+Z", Qt::Key_Z, Qt::AltModifier},
+    {"Alt+K", Qt::Key_K, Qt::AltModifier},
+    {"Alt+1", Qt::Key_1, Qt::AltModifier},
+    {"Alt+5", Qt::Key_5, Qt::AltModifier},
+    {"Alt+Shift+I", Qt::Key_I, Qt::AltModifier | Qt::ShiftModifier},
+    {"Meta+K", Qt::Key_K, Qt::MetaModifier},
+};
+
+// Keys that type: a digit, and "$" (a hexadecimal number's mark) as AltGr gives it on a Czech
+// keyboard, where the X keyboard reports AltGr as the group switch.
+const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* typed;
+} TypingKeys[] = {
+    {Qt::Key_7, Qt::NoModifier, "7"},
+    {Qt::Key_Dollar, Qt::GroupSwitchModifier, "$"},
+};
 
 bool IsWrite(const scripted::Frame& f) {
     return f.Command() == CmdWriteIoRegister || f.Command() == CmdWriteSpecialRegister ||
@@ -186,6 +238,8 @@ class TestKeyboard : public QObject {
         const ModalSeen seen = RunModal([&] { Command(command)->trigger(); },
                                         [&](QWidget* w) {
                                             QVERIFY(QTest::qWaitForWindowActive(w));
+                                            // The widgets learn of it a little later.
+                                            QTRY_COMPARE(QApplication::activeWindow(), w);
                                             TimerHold hold(w);
                                             scripted::Reset();
                                             use(w, hold);
@@ -298,6 +352,35 @@ class TestKeyboard : public QObject {
         QVERIFY2(click.first() == "clicked " + button, qPrintable(click.join('|')));
         for (Press press : {Press::Return, Press::Enter, Press::Space})
             QCOMPARE(Outcome(command, button, press), click);
+    }
+
+    // Alt+letter or Alt+digit leaves a field's text as it was and sends nothing. A key alone or
+    // with AltGr replaces the text, and Ctrl+Z takes that back, so the keys do reach the field.
+    void altKeyTypesNothing_data() { windows_data(); }
+    void altKeyTypesNothing() {
+        QFETCH(QString, command);
+        InWindow(command, [](QWidget* w, TimerHold& hold) {
+            for (QWidget* field : Fields(w)) {
+                const QString text = TextOf(field);
+                for (const auto& press : AltKeys) {
+                    TabInto(field);
+                    QVERIFY2(field->hasFocus(), qPrintable(NameOf(field)));
+                    QTest::keyClick(field, press.key, press.modifiers);
+                    QVERIFY2(TextOf(field) == text,
+                             qPrintable(NameOf(field) + " " + press.name + ": " + TextOf(field)));
+                }
+                QVERIFY2(scripted::Calls().empty(), qPrintable(NameOf(field)));
+                for (const auto& press : TypingKeys) {
+                    TabInto(field);
+                    QTest::keyClick(field, press.key, press.modifiers);
+                    QCOMPARE(TextOf(field), QString(press.typed));
+                    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+                    QCOMPARE(TextOf(field), text);
+                }
+            }
+            QVERIFY(hold.RunTicks(1));
+            QCOMPARE(Requests(true), QStringList());
+        });
     }
 
     void escapeDoesNothing_data() { windows_data(); }
