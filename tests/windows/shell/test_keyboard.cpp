@@ -152,6 +152,8 @@ class TimerHold {
             }
     }
     // Lets the timers run until each has fired n more times (a window may stop them itself).
+    // A window may run its tick a little after the timeout, behind what is queued: every
+    // timeout's tick has run before the timers are held again.
     bool RunTicks(int n) {
         int fired = 0;
         std::vector<QMetaObject::Connection> counted;
@@ -159,7 +161,11 @@ class TimerHold {
             counted.push_back(QObject::connect(t, &QTimer::timeout, [&] { ++fired; }));
             t->start();
         }
-        const bool ran = held_.isEmpty() || QTest::qWaitFor([&] { return fired >= n; }, 5000);
+        const auto ticked = [&] {
+            QCoreApplication::sendPostedEvents();
+            return fired >= n;
+        };
+        const bool ran = held_.isEmpty() || QTest::qWaitFor(ticked, 5000);
         for (const auto& c : counted)
             QObject::disconnect(c);
         for (QTimer* t : held_)
@@ -241,6 +247,9 @@ class TestKeyboard : public QObject {
                                             // The widgets learn of it a little later.
                                             QTRY_COMPARE(QApplication::activeWindow(), w);
                                             TimerHold hold(w);
+                                            // Whether a tick ran before the hold or not,
+                                            // every use starts after one.
+                                            QVERIFY(hold.RunTicks(1));
                                             scripted::Reset();
                                             use(w, hold);
                                         });
