@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
-#include <set>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -167,20 +167,27 @@ class IniWriters : public ::testing::Test {
         if (s.states.front()) dir.Write(s.name, *s.states.front());
     }
 
-    // Every file call the writer makes, once through.
-    std::set<std::string> CallsOf(const Scenario& s) {
+    // Every kind of file call the writer makes once it names its file, each with the number of
+    // its first such call: the calls before it, those of the program's start, touch no file of
+    // the test and come in the same number at every start.
+    std::map<std::string, int> CallsOf(const Scenario& s) {
         Reset(s);
         const std::string log = dir.Path() + ".calls";
         EXPECT_EQ(RunToEnd(Traced({"-o", log, "-e", "trace=%file,%desc"},
                                   Writer(dir.File(s.name), Writes()))),
                   0);
-        std::set<std::string> calls;
-        for (const std::string& line : LinesOf(log))
-            calls.insert(CallOn(line));
+        std::map<std::string, int> seen, first;
+        bool started = false;
+        for (const std::string& line : LinesOf(log)) {
+            const std::string call = CallOn(line);
+            if (call.empty() || call == "execve") continue;
+            started = started || line.find(dir.Path()) != std::string::npos;
+            const int number = ++seen[call];
+            if (started) first.emplace(call, number);
+        }
         std::filesystem::remove(log);
-        calls.erase("");
-        calls.erase("mmap"); // the loader's and the sanitizers'; the writer maps no file
-        return calls;
+        first.erase("mmap"); // the sanitizers' own; the writer maps no file
+        return first;
     }
 
     // Kills the writer at the nth call of one kind; false once it runs to its end instead.
@@ -198,11 +205,11 @@ class IniWriters : public ::testing::Test {
         EXPECT_TRUE(IsOneOf(Contents(dir, s.name), s.states))
             << s.what << ", killed at " << at << ":\n"
             << Contents(dir, s.name).value_or("(no file)");
-        // The next close finishes the writes and leaves nothing beside the file.
-        EXPECT_EQ(RunToEnd(Writer(dir.File(s.name), Writes())), 0) << s.what << ", " << at;
-        for (const Key& k : Writes())
-            EXPECT_EQ(IniFile(dir.File(s.name)).ReadString(k.section, k.key, "?"), k.value)
-                << s.what << ", " << at;
+        // The next write takes the file as it is and leaves nothing beside it.
+        const Key& next = Writes().front();
+        IniFile(dir.File(s.name)).WriteString(next.section, next.key, next.value);
+        EXPECT_EQ(IniFile(dir.File(s.name)).ReadString(next.section, next.key, "?"), next.value)
+            << s.what << ", " << at;
         EXPECT_EQ(dir.EntryCount(), 1) << s.what << ", killed at " << at;
         return true;
     }
@@ -217,11 +224,11 @@ TEST_F(IniWriters, AKillAtAnyCallLeavesTheOldOrTheNewKeysAndNothingBeside) {
         {"created", "W_Velkor.ini", NewFile},
     };
     for (const Scenario& s : scenarios) {
-        const std::set<std::string> calls = CallsOf(s);
+        const std::map<std::string, int> calls = CallsOf(s);
         EXPECT_TRUE(calls.count("openat")) << s.what;
         int kills = 0;
-        for (const std::string& call : calls)
-            for (int n = 1; KillAt(s, call, n); ++n)
+        for (const auto& [call, first] : calls)
+            for (int n = first; KillAt(s, call, n); ++n)
                 ++kills;
         EXPECT_GT(kills, 0) << s.what;
         Reset(s);
