@@ -105,13 +105,14 @@ pid_t WriterOf(std::string_view name, std::string_view prefix) {
         !AllDigits(name.substr(separator + 1)))
         return 0;
     pid_t pid = 0;
-    const auto [end, error] = std::from_chars(name.data(), name.data() + separator, pid);
-    return error == std::errc() ? pid : 0;
+    const bool read = std::from_chars(name.data(), name.data() + separator, pid).ec == std::errc();
+    return read ? pid : 0;
 }
 
-// Temporary files stay behind only when their writer was killed before its rename. They are
-// removed under the target's lock, so no writer of the current file is still at work, and only
-// when their writer's process is gone.
+// A temporary file stays behind when its writer is killed before its rename (an unnamed
+// O_TMPFILE would still need a name between its link and the rename). Each write removes those
+// of writers that are gone, under the target's lock, so that no writer of the current file is
+// still at work.
 void RemoveLeftovers(const std::string& target) {
     const std::string folder = FolderOf(target);
     DIR* dir = opendir(folder.empty() ? "." : folder.c_str());

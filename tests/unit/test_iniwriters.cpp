@@ -11,6 +11,7 @@
 #include <optional>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -232,8 +233,15 @@ TEST_F(IniWriters, AKillAtAnyCallLeavesTheOldOrTheNewKeysAndNothingBeside) {
                 ++kills;
         EXPECT_GT(kills, 0) << s.what;
         Reset(s);
+        struct stat before {};
+        stat(dir.File(s.name).c_str(), &before);
         EXPECT_EQ(RunToEnd(Writer(dir.File(s.name), Writes())), 0) << s.what;
         EXPECT_EQ(Contents(dir, s.name), s.states.back()) << s.what;
+        struct stat after {};
+        stat(dir.File(s.name).c_str(), &after);
+        if (s.name == LongName) {
+            EXPECT_EQ(after.st_ino, before.st_ino) << s.what;
+        }
     }
 }
 
