@@ -1,24 +1,26 @@
 // Whole-file reads and rewrites that keep what the user set up on disk: links, mode, owner.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace platform {
 
-// The whole file; nullopt with errno set when it cannot be read.
+// The whole file; nullopt when it cannot be read, is no regular file (a FIFO, a device, a
+// folder) or is far larger than any settings file. Never blocks on what stands in its place.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
 // The file that the path stands for once its symbolic links are followed; the path itself when
 // it is no link or names nothing yet. nullopt when the links loop or cannot be read.
 std::optional<std::string> FollowLinks(std::string path);
 
-// Gives the file (not a link) the new text. current is what it holds now, nullopt when it does
-// not exist yet. A file without write permission is not written. The file is replaced
-// atomically where a temporary file can stand beside it with the same owner; otherwise it is
-// written in place from the first changed byte on and flushed. Mode and owner stay.
-bool RewriteFile(const std::string& path, const std::optional<std::string>& current,
-                 std::string_view text);
+// Gives the file (not a link) the text that edit makes of its current one ("" when it does not
+// exist yet). One writer at a time: the file is locked from the read to the end of the write.
+// Only a regular file with write permission is written. It is replaced atomically where a
+// temporary file can stand beside it with the same owner, otherwise written in place; a crash
+// leaves either text. Mode and owner stay. false when the file was not written.
+bool RewriteFile(const std::string& path,
+                 const std::function<std::string(const std::string&)>& edit);
 
 } // namespace platform

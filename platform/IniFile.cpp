@@ -1,6 +1,5 @@
 #include "IniFile.h"
 
-#include <cerrno>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -161,10 +160,8 @@ void IniFile::WriteString(const std::string& section, const std::string& key,
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) throw failure;
     const std::optional<std::string> target = FollowLinks(path_);
     if (!target) throw failure;
-    const std::optional<std::string> text = ReadWholeFile(*target);
-    // Unreadable: rewriting it would lose what it holds.
-    if (!text && errno != ENOENT) throw failure;
-    if (!RewriteFile(*target, text, WithKey(text.value_or(""), section, key, value))) throw failure;
+    const auto edit = [&](const std::string& text) { return WithKey(text, section, key, value); };
+    if (!RewriteFile(*target, edit)) throw failure;
 }
 
 } // namespace platform

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "Cp1250.h"
@@ -326,4 +328,78 @@ TEST_F(IniFileTest, WriteKeepsTheOwner) {
         EXPECT_EQ(info.st_mode & 07777, 0664u) << name.size();
         EXPECT_EQ(dir.Read(name), "[S]\nk=2\n");
     }
+}
+
+// Only a regular file is an INI file: anything else in its place reads as no file at once, and
+// a write to it fails and leaves it as it is.
+TEST_F(IniFileTest, NoRegularFileReadsAsNoneAndIsNotWritten) {
+    const std::string text = "[S]\nk=v\n";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        mode_t type;
+    } cases[] = {
+        {"FIFO", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }, S_IFIFO},
+        {"link to /dev/zero", [&] { ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); }, S_IFLNK},
+        {"link to a FIFO",
+         [&] {
+             ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0644), 0);
+             ASSERT_EQ(symlink("fifo", path.c_str()), 0);
+         },
+         S_IFLNK},
+        {"file far larger than any INI file",
+         [&] {
+             dir.Write("test.ini", text);
+             ASSERT_EQ(truncate(path.c_str(), off_t(2) << 20), 0);
+         },
+         S_IFREG},
+    };
+    for (const auto& c : cases) {
+        c.make();
+        EXPECT_EQ(IniFile(path).ReadString("S", "k", "DEF"), "DEF") << c.what;
+        ExpectWriteFails(path);
+        EXPECT_EQ(StatOf(path).st_mode & S_IFMT, c.type) << c.what;
+        if (c.type == S_IFREG) {
+            EXPECT_EQ(StatOf(path).st_size, off_t(2) << 20) << c.what;
+            EXPECT_EQ(dir.Read("test.ini").substr(0, text.size()), text) << c.what;
+        }
+        unlink(path.c_str());
+        unlink(dir.File("fifo").c_str());
+        EXPECT_EQ(dir.EntryCount(), 0) << c.what;
+    }
+}
+
+namespace {
+
+// The id of a process that has ended.
+pid_t GoneProcess() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+} // namespace
+
+// A temporary file that a killed writer left is removed by the next write; one of a running
+// process, or any other name, stays.
+TEST_F(IniFileTest, WriteRemovesTheLeftoversOfWritersThatAreGone) {
+    const std::string gone = std::to_string(GoneProcess());
+    const std::string running = std::to_string(getppid());
+    const struct {
+        std::string name;
+        bool removed;
+    } cases[] = {
+        {"test.ini.tmp" + gone + "_0", true},     {"test.ini.tmp" + gone + "_17", true},
+        {"test.ini.tmp" + running + "_0", false}, {"test.ini.tmp" + gone + "_0x", false},
+        {"test.ini.tmp" + gone, false},           {"test.ini.tmpx_0", false},
+        {"other.ini.tmp" + gone + "_0", false},   {"test.ini.tmp", false},
+    };
+    dir.Write("test.ini", "[S]\nk=1\n");
+    for (const auto& c : cases)
+        dir.Write(c.name, "[S]\nk=half");
+    IniFile(path).WriteString("S", "k", "2");
+    for (const auto& c : cases)
+        EXPECT_EQ(access(dir.File(c.name).c_str(), F_OK) != 0, c.removed) << c.name;
+    EXPECT_EQ(dir.Read("test.ini"), "[S]\nk=2\n");
 }

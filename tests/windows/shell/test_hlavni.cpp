@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 #include "About.h"
 #include "Cp1250.h"
@@ -408,14 +409,17 @@ class TestHlavni : public QObject {
     }
 
     void failedIniWriteIsShownAndTheCloseFinishes_data() {
-        QTest::addColumn<bool>("readOnlyFile");
-        QTest::newRow("a folder in its place") << false;
-        QTest::newRow("a read-only file") << true;
+        QTest::addColumn<QString>("inPlace");
+        QTest::newRow("a folder in its place") << "folder";
+        QTest::newRow("a read-only file") << "read-only file";
+        QTest::newRow("a FIFO in its place") << "FIFO";
+        QTest::newRow("a link to /dev/zero in its place") << "link to /dev/zero";
     }
     // The error is shown before the link is closed, and the close still finishes. A read-only
-    // file keeps every byte.
+    // file keeps every byte. What is no regular file reads as no file: the defaults apply.
     void failedIniWriteIsShownAndTheCloseFinishes() {
-        QFETCH(bool, readOnlyFile);
+        QFETCH(QString, inPlace);
+        const bool readOnlyFile = inPlace == "read-only file";
         const QByteArray before = W1250("[Připojení]\r\nRozhraní=COMx\r\nAdresa=0x9\r\n").c_str();
         if (readOnlyFile) {
             QFile file(IniPath());
@@ -424,11 +428,16 @@ class TestHlavni : public QObject {
             file.close();
             QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup |
                                         QFileDevice::ReadOther));
+        } else if (inPlace == "FIFO") {
+            QCOMPARE(mkfifo(IniFilePath().c_str(), 0644), 0);
+        } else if (inPlace == "link to /dev/zero") {
+            QVERIFY(QFile::link("/dev/zero", IniPath()));
         } else {
             QVERIFY(QDir().mkdir(IniPath()));
         }
         TForm1 w;
         w.show();
+        QCOMPARE(w.FData->Address, uint8_t(readOnlyFile ? 9 : 1));
         Connect(*w.FData, ikComNorlink, 6);
         QString text, title;
         size_t doneWhileShown = 99;
