@@ -11,7 +11,7 @@
 #include "Dekl.h"
 #include "Forms.h"
 #include "Hlavni.h"
-#include "MenuCommands.h"
+#include "MenuWindows.h"
 #include "OkamCNT.h"
 #include "Settings.h"
 #include "ShellTest.h"
@@ -20,9 +20,6 @@ using namespace wintest;
 using namespace shelltest;
 
 namespace {
-
-// Menu commands that open no form of the program: the end and the help document.
-const QStringList OpensNoForm = {"Konec2", "Npovda2"};
 
 // "control=name" for each field that a window names.
 using Names = QStringList;
@@ -129,23 +126,12 @@ class TestAccessibleNames : public QObject {
 
   private slots:
     void initTestCase() {
-        SetApplicationTitle(ApplicationTitleText);
-        TForm6::Hold = [](int) {};
-        main_ = std::make_unique<TForm1>();
-        main_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+        main_ = ShowMainWindow();
+        QVERIFY(main_);
     }
-    void cleanupTestCase() {
-        if (IsConnected(main_->FData)) Disconnect(*main_->FData);
-        main_.reset();
-    }
+    void cleanupTestCase() { CloseMainWindow(main_); }
 
-    void everyFieldSpeaksItsLabel_data() {
-        QTest::addColumn<QString>("command");
-        for (QAction* item : MenuCommands(main_->menuBar()))
-            if (!OpensNoForm.contains(item->objectName()))
-                QTest::newRow(qPrintable(item->objectName())) << item->objectName();
-    }
+    void everyFieldSpeaksItsLabel_data() { AddFormRows(main_->menuBar()); }
     void everyFieldSpeaksItsLabel() {
         QFETCH(QString, command);
         InWindow(command, [](QWidget* w) {

@@ -21,31 +21,14 @@
 #include "Dekl.h"
 #include "Forms.h"
 #include "Hlavni.h"
+#include "MenuWindows.h"
 #include "OkamCNT.h"
-#include "Settings.h"
 #include "ShellTest.h"
 
 using namespace wintest;
 using namespace shelltest;
 
 namespace {
-
-// Menu commands that open no form of the program: the end and the help document.
-const QStringList OpensNoForm = {"Konec2", "Npovda2"};
-
-// The menu items that carry out a command, in menu order, hidden ones included.
-QList<QAction*> Commands(QMenuBar* bar) {
-    QList<QAction*> commands;
-    for (QAction* item : bar->actions()) {
-        if (item->isSeparator()) continue;
-        if (!item->menu())
-            commands << item;
-        else
-            for (QAction* sub : item->menu()->actions())
-                if (!sub->isSeparator()) commands << sub;
-    }
-    return commands;
-}
 
 // What a window shows of itself: its status panel, or the connection dialog's Panel1.
 QString StatusOf(QWidget* window) {
@@ -294,23 +277,12 @@ class TestKeyboard : public QObject {
 
   private slots:
     void initTestCase() {
-        SetApplicationTitle(ApplicationTitleText);
-        TForm6::Hold = [](int) {};
-        main_ = std::make_unique<TForm1>();
-        main_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+        main_ = ShowMainWindow();
+        QVERIFY(main_);
     }
-    void cleanupTestCase() {
-        if (IsConnected(main_->FData)) Disconnect(*main_->FData);
-        main_.reset();
-    }
+    void cleanupTestCase() { CloseMainWindow(main_); }
 
-    void windows_data() {
-        QTest::addColumn<QString>("command");
-        for (QAction* item : Commands(main_->menuBar()))
-            if (!OpensNoForm.contains(item->objectName()))
-                QTest::newRow(qPrintable(item->objectName())) << item->objectName();
-    }
+    void windows_data() { AddFormRows(main_->menuBar()); }
     // Each command of the menu opens a window with something to press.
     void windows() {
         QFETCH(QString, command);
@@ -343,8 +315,7 @@ class TestKeyboard : public QObject {
     void enterAndSpaceOnAButtonClickIt_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("button");
-        for (QAction* item : Commands(main_->menuBar())) {
-            if (OpensNoForm.contains(item->objectName())) continue;
+        for (QAction* item : FormCommands(main_->menuBar())) {
             QStringList names;
             InWindow(item->objectName(), [&](QWidget* w, TimerHold&) {
                 for (QPushButton* b : Buttons(w))
