@@ -51,7 +51,8 @@ TInitParams PrepareKind(uint8_t kind, const SimProcess& sim, std::string& ip) {
     return params;
 }
 
-ModuleLink::ModuleLink(uint8_t kind, const SimProcess& sim, uint32_t timeoutMs) : kind_(kind) {
+ModuleLink::ModuleLink(uint8_t kind, const SimProcess& sim, uint32_t timeoutMs, uint32_t speed)
+    : kind_(kind) {
     TInitParams params = PrepareKind(kind, sim, ip_);
     if (kind == ikLanConverter) params[2] = timeoutMs;
     initResult = DriverInit(kind, handle, params);
@@ -59,7 +60,7 @@ ModuleLink::ModuleLink(uint8_t kind, const SimProcess& sim, uint32_t timeoutMs) 
         done_ = true;
         return;
     }
-    configResult = DriverSetConfig(kind, handle, 9600, timeoutMs, 2, 1);
+    configResult = DriverSetConfig(kind, handle, speed, timeoutMs, 2, 1);
 }
 
 ModuleLink::~ModuleLink() {

@@ -35,7 +35,8 @@ struct ModuleReply {
 
 class ModuleLink {
   public:
-    ModuleLink(uint8_t kind, const SimProcess& sim, uint32_t timeoutMs = 1000);
+    ModuleLink(uint8_t kind, const SimProcess& sim, uint32_t timeoutMs = 1000,
+               uint32_t speed = 9600);
     ~ModuleLink();
     ModuleLink(const ModuleLink&) = delete;
     ModuleLink& operator=(const ModuleLink&) = delete;

@@ -203,7 +203,9 @@ class ModbusCount : public testing::TestWithParam<CountCase> {};
 TEST_P(ModbusCount, CopiesOnlyTheCountedCells) {
     SimProcess sim({"--pty", "--protocol", "modbus", "--modbus-count", GetParam().count});
     ASSERT_TRUE(sim.Ready());
-    ModuleLink link(ikComModbus, sim);
+    // A long reply crosses the pseudo-terminal in many writes; at the lowest speed a pause of
+    // the simulator between two of them stays far below the silence that ends a frame.
+    ModuleLink link(ikComModbus, sim, 1000, 600);
     ASSERT_TRUE(link.Open());
     link.reply.fill(0xAA);
     const ModuleReply r = link.Request(CmdIdentify, 0);
