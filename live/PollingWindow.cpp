@@ -20,33 +20,34 @@ TPollingWindow::TPollingWindow(QWidget* owner, const QString& caption, int clien
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(intervalMs);
-    connect(Timer1, &QTimer::timeout, this, &TPollingWindow::QueueTick);
-    // A stopped timer takes back the tick it queued, as no message comes from a killed timer.
-    timerStopped_ = Timer1->bindableActive().addNotifier([this] {
-        if (!Timer1->isActive()) tickQueued_ = false;
-    });
+    connect(Timer1, &QTimer::timeout, this, &TPollingWindow::TimerFired);
     FormCreate();
     if (running) Timer1->start();
 }
 
-// Low priority: behind every event already posted, clicks included. Qt would otherwise serve a
-// timer that fell due during a long tick before the input that came meanwhile.
-void TPollingWindow::QueueTick() {
+// A timer message came only when no other message waited. Qt serves a timer that fell due
+// during a long tick before the input that came meanwhile: that tick waits behind the input,
+// at low priority. Any other tick runs at once.
+void TPollingWindow::TimerFired() {
+    if (!late_) {
+        RunTick();
+        return;
+    }
     if (tickQueued_) return;
     tickQueued_ = true;
     QCoreApplication::postEvent(this, new QEvent(TickEvent), Qt::LowEventPriority);
 }
 
-// A window that the queued input closed polls no more.
-void TPollingWindow::RunQueuedTick() {
-    if (!tickQueued_) return;
-    tickQueued_ = false;
-    if (isVisible()) Timer1Timer();
+void TPollingWindow::RunTick() {
+    Timer1Timer();
+    late_ = Timer1->isActive() && Timer1->remainingTime() == 0;
 }
 
 bool TPollingWindow::event(QEvent* event) {
     if (event->type() != TickEvent) return QDialog::event(event);
-    RunQueuedTick();
+    tickQueued_ = false;
+    // The input before it may have stopped the timer or closed the window.
+    if (Timer1->isActive() && isVisible()) RunTick();
     return true;
 }
 

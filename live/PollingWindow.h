@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QProperty>
 #include <string>
 
 #include "Dekl.h"
@@ -55,12 +54,10 @@ class TPollingWindow : public QDialog {
     bool event(QEvent* event) override;
 
   private:
-    // A timer message came only when no other message waited: the tick is queued behind the
-    // input that is already there, and the input that came during a tick goes before the next.
-    void QueueTick();
-    void RunQueuedTick();
+    void TimerFired();
+    void RunTick();
+    bool late_ = false; // the last tick left the timer due at once
     bool tickQueued_ = false;
-    QPropertyNotifier timerStopped_;
 
     std::string requestText_;
     // " " + requestText_ as last shown, and the text it was made from.
