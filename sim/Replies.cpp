@@ -106,8 +106,9 @@ std::vector<Burst> ReplyBursts(Protocol protocol, const RequestHead& head, const
     if (fault == Fault::Silent) return {};
     if (fault == Fault::Noise) return Bursts(noise.Next(NoiseBytes, head.address));
     std::vector<uint8_t> frame = BuildReply(protocol, head, reply, modbusCount, fault);
-    if (fault == Fault::Split) return Split(std::move(frame));
     switch (fault) {
+    case Fault::Split:
+        return Split(std::move(frame));
     case Fault::Stray:
         return Bursts(plan.bytes, std::move(frame));
     case Fault::Echo:

@@ -2,7 +2,6 @@
 // every prefix of a reply is judged from a buffer of exactly that size.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <vector>
 
 #include "Judges.h"
@@ -17,7 +16,7 @@ struct JudgeCase {
     const char* name;
     std::vector<uint8_t> reply;
     size_t header; // bytes that name the request
-    std::function<Judgement(std::span<const uint8_t>)> judge;
+    ReplyJudge judge;
 };
 
 const norlink::Frame SentNorlink{7, 1, 0x10, 2, 0, {1, 2, 3, 4}};

@@ -1,5 +1,6 @@
 // For the tests that go through every window the main menu opens: the menu's commands, one
-// test row for each command that opens a form, and the main window they start from.
+// test row for each command that opens a form, the main window they start from, and the form
+// of one command opened on a fresh record.
 #pragma once
 
 #include <QAction>
@@ -7,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 #include "Dekl.h"
@@ -14,6 +16,7 @@
 #include "Hlavni.h"
 #include "OkamCNT.h"
 #include "Settings.h"
+#include "ShellTest.h"
 #include "WindowTest.h"
 
 namespace shelltest {
@@ -63,6 +66,24 @@ inline std::unique_ptr<TForm1> ShowMainWindow() {
 inline void CloseMainWindow(std::unique_ptr<TForm1>& main) {
     if (main && IsConnected(main->FData)) wintest::Disconnect(*main->FData);
     main.reset();
+}
+
+// The main window's record in its defaults, connected to the scripted driver.
+inline void PrepareRecord(TForm1& main) {
+    TData& d = *main.FData;
+    if (IsConnected(&d)) wintest::Disconnect(d);
+    InitData(&d);
+    wintest::Connect(d);
+}
+
+// Opens the form of a menu command on a prepared record and hands it to inspect inside its
+// modal loop.
+inline void InFormOf(TForm1& main, const QString& command,
+                     const std::function<void(QWidget*)>& inspect) {
+    PrepareRecord(main);
+    const ModalSeen seen =
+        RunModal([&] { wintest::Child<QAction>(&main, qPrintable(command))->trigger(); }, inspect);
+    QVERIFY2(!seen.className.isEmpty(), qPrintable(command + " opened no window"));
 }
 
 } // namespace shelltest

@@ -112,18 +112,6 @@ class TestAccessibleNames : public QObject {
     Q_OBJECT
     std::unique_ptr<TForm1> main_;
 
-    // Opens the window of a menu command on a connected record in its defaults and hands it
-    // to use inside its modal loop.
-    void InWindow(const QString& command, const std::function<void(QWidget*)>& use) {
-        TData& d = *main_->FData;
-        if (IsConnected(&d)) Disconnect(d);
-        InitData(&d);
-        Connect(d);
-        const ModalSeen seen =
-            RunModal([&] { Child<QAction>(main_.get(), qPrintable(command))->trigger(); }, use);
-        QVERIFY2(!seen.className.isEmpty(), qPrintable(command + " opened no window"));
-    }
-
   private slots:
     void initTestCase() {
         main_ = ShowMainWindow();
@@ -134,7 +122,7 @@ class TestAccessibleNames : public QObject {
     void everyFieldSpeaksItsLabel_data() { AddFormRows(main_->menuBar()); }
     void everyFieldSpeaksItsLabel() {
         QFETCH(QString, command);
-        InWindow(command, [](QWidget* w) {
+        InFormOf(*main_, command, [](QWidget* w) {
             const QString window = w->metaObject()->className();
             QCOMPARE(Spoken(w), Sorted(WindowNames().value(window)));
             // The current item is still what a list holds.
@@ -153,7 +141,7 @@ class TestAccessibleNames : public QObject {
     }
     void connectionRowsSpeakTheirCaptions() {
         QFETCH(int, kind);
-        InWindow("Pipojen1", [kind](QWidget* w) {
+        InFormOf(*main_, "Pipojen1", [kind](QWidget* w) {
             Pick(w, "ComboBox2", ikLanConverter);
             Pick(w, "ComboBox2", kind);
             QCOMPARE(Spoken(w), Sorted(ConnectionNames + KindNames[kind]));

@@ -210,33 +210,19 @@ class TestKeyboard : public QObject {
     Q_OBJECT
     std::unique_ptr<TForm1> main_;
 
-    QAction* Command(const QString& name) { return Child<QAction>(main_.get(), qPrintable(name)); }
-
-    // A connected record in its defaults and a clean script before each opening.
-    void Prepare() {
-        TData& d = *main_->FData;
-        if (IsConnected(&d)) Disconnect(d);
-        InitData(&d);
-        Connect(d);
-    }
-
     // Opens the window of a menu command on a prepared record, makes it the active window
     // with its timers held and the script cleared, and hands it to use inside its modal loop.
     void InWindow(const QString& command, const std::function<void(QWidget*, TimerHold&)>& use) {
-        Prepare();
-        const ModalSeen seen = RunModal([&] { Command(command)->trigger(); },
-                                        [&](QWidget* w) {
-                                            QVERIFY(QTest::qWaitForWindowActive(w));
-                                            // The widgets learn of it a little later.
-                                            QTRY_COMPARE(QApplication::activeWindow(), w);
-                                            TimerHold hold(w);
-                                            // Whether a tick ran before the hold or not,
-                                            // every use starts after one.
-                                            QVERIFY(hold.RunTicks(1));
-                                            scripted::Reset();
-                                            use(w, hold);
-                                        });
-        QVERIFY2(!seen.className.isEmpty(), qPrintable(command + " opened no window"));
+        InFormOf(*main_, command, [&](QWidget* w) {
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            // The widgets learn of it a little later.
+            QTRY_COMPARE(QApplication::activeWindow(), w);
+            TimerHold hold(w);
+            // Whether a tick ran before the hold or not, every use starts after one.
+            QVERIFY(hold.RunTicks(1));
+            scripted::Reset();
+            use(w, hold);
+        });
     }
 
     // Everything a press on a button did, with the window's timers running afterwards.
@@ -400,7 +386,7 @@ class TestKeyboard : public QObject {
 
     // The main window has no default or cancel button either.
     void mainWindowIgnoresEnterAndEscape() {
-        Prepare();
+        PrepareRecord(*main_);
         QVERIFY(Activate(main_.get()));
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Space})
             QTest::keyClick(main_.get(), key);
@@ -454,7 +440,7 @@ class TestKeyboard : public QObject {
     void accessKeys() {
         QFETCH(int, key);
         QFETCH(QString, opens);
-        Prepare();
+        PrepareRecord(*main_);
         QVERIFY(Activate(main_.get()));
         const ModalSeen seen =
             RunModal([&] { QTest::keyClick(main_.get(), Qt::Key(key), Qt::AltModifier); });
