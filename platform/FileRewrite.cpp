@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <charconv>
+#include <chrono>
 #include <climits>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +26,13 @@ constexpr size_t MaxFileSize = size_t(1) << 20;
 
 // Each new attempt means that another writer replaced the file meanwhile.
 constexpr int MaxLockAttempts = 1000;
+
+// How long a writer waits for the others: a copy stopped while it holds the lock (Ctrl+Z, a
+// debugger) must not freeze another one's close.
+constexpr std::chrono::seconds LockWait{3};
+constexpr std::chrono::milliseconds LongestLockPause{20};
+
+using LockClock = std::chrono::steady_clock;
 
 // What a profile reader skips: the filler of a file written in place.
 constexpr char Filler = '\n';
@@ -96,33 +103,26 @@ bool AllDigits(std::string_view text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// The writer of a temporary file of that name; 0 when it is none of ours.
-pid_t WriterOf(std::string_view name, std::string_view prefix) {
-    if (!name.starts_with(prefix)) return 0;
+// Whether the name is one of a temporary file beside the target: "<prefix><n>_<n>".
+bool IsTemporaryName(std::string_view name, std::string_view prefix) {
+    if (!name.starts_with(prefix)) return false;
     name.remove_prefix(prefix.size());
     const size_t separator = name.find('_');
-    if (separator == std::string_view::npos || !AllDigits(name.substr(0, separator)) ||
-        !AllDigits(name.substr(separator + 1)))
-        return 0;
-    pid_t pid = 0;
-    const bool read = std::from_chars(name.data(), name.data() + separator, pid).ec == std::errc();
-    return read ? pid : 0;
+    return separator != std::string_view::npos && AllDigits(name.substr(0, separator)) &&
+           AllDigits(name.substr(separator + 1));
 }
 
 // A temporary file stays behind when its writer is killed before its rename (an unnamed
-// O_TMPFILE would still need a name between its link and the rename). Each write removes those
-// of writers that are gone, under the target's lock, so that no writer of the current file is
-// still at work.
+// O_TMPFILE would still need a name between its link and the rename). A writer makes its
+// temporary file only while it holds the lock on the current file, so under that lock none of
+// them belongs to a writer at work, whatever process its number names now.
 void RemoveLeftovers(const std::string& target) {
     const std::string folder = FolderOf(target);
     DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
     if (dir == nullptr) return;
     const std::string prefix = NameOf(TemporaryPrefix(target));
-    while (const dirent* entry = readdir(dir)) {
-        const pid_t writer = WriterOf(entry->d_name, prefix);
-        if (writer > 0 && kill(writer, 0) != 0 && errno == ESRCH)
-            unlinkat(dirfd(dir), entry->d_name, 0);
-    }
+    while (const dirent* entry = readdir(dir))
+        if (IsTemporaryName(entry->d_name, prefix)) unlinkat(dirfd(dir), entry->d_name, 0);
     closedir(dir);
 }
 
@@ -147,7 +147,8 @@ bool SyncFolder(const std::string& target) {
     return !fd.valid() || fsync(fd.get()) == 0 || errno == EINVAL;
 }
 
-enum class Outcome { Done, NoTemporaryFile, Failed };
+// NotReplaced: the target is as it was, to be written in place.
+enum class Outcome { Done, NotReplaced, Failed };
 
 // Writes the text to a temporary file and renames it over the target, so the target holds
 // either its old or its new text, never a part. keep: the mode and owner the file must keep.
@@ -155,12 +156,12 @@ Outcome ReplaceAtomically(const std::string& target, std::string_view text,
                           const struct stat& keep) {
     std::string tempPath;
     const int fd = CreateBeside(target, tempPath);
-    if (fd < 0) return Outcome::NoTemporaryFile;
+    if (fd < 0) return Outcome::NotReplaced;
     // A new file that cannot take the old one's owner would change it.
     if (fchown(fd, keep.st_uid, keep.st_gid) != 0 || fchmod(fd, keep.st_mode & 07777) != 0) {
         close(fd);
         unlink(tempPath.c_str());
-        return Outcome::NoTemporaryFile;
+        return Outcome::NotReplaced;
     }
     bool ok = WriteAllAt(fd, text, 0) && fsync(fd) == 0;
     ok = (close(fd) == 0) && ok;
@@ -180,7 +181,8 @@ bool Extend(int fd, size_t from, size_t to) {
 
 // In place, the file never holds the new text followed by a cut of the old one. Each step is
 // synced before the next and leaves a whole file, the old text or the new one, maybe followed
-// by filler lines:
+// by filler lines, as long as the file fits in one page: the kernel stops a killed writer's
+// write only between pages.
 //   1. a longer text: the file grows by filler lines after the old text;
 //   2. the text from its first changed byte on, filler lines up to the old length after it;
 //   3. a shorter text: the filler is cut off.
@@ -219,21 +221,28 @@ Descriptor OpenForWriting(const std::string& target, bool& created) {
     return made;
 }
 
-bool LockExclusive(int fd) {
-    while (flock(fd, LOCK_EX) != 0)
-        if (errno != EINTR) return false;
+// flock cannot wait with a bound, so the lock is tried again after pauses that grow.
+bool LockExclusive(int fd, LockClock::time_point until) {
+    std::chrono::milliseconds pause{1};
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        if (LockClock::now() >= until) return false;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, LongestLockPause);
+    }
     return true;
 }
 
 // A writer that waited while another one replaced or removed the file locks the new one.
 std::optional<LockedFile> LockFile(const std::string& target) {
+    const LockClock::time_point until = LockClock::now() + LockWait;
     for (int attempt = 0; attempt < MaxLockAttempts; ++attempt) {
         bool created = false;
         Descriptor fd = OpenForWriting(target, created);
         if (!fd.valid() && errno == EEXIST) continue;
         struct stat info {};
         if (!fd.valid() || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-            !LockExclusive(fd.get()) || fstat(fd.get(), &info) != 0)
+            !LockExclusive(fd.get(), until) || fstat(fd.get(), &info) != 0)
             return std::nullopt;
         struct stat now {};
         if (lstat(target.c_str(), &now) == 0 && SameFile(info, now))
@@ -249,10 +258,15 @@ bool RewriteLocked(const std::string& target, const LockedFile& file,
     if (!current || ReadOnly(file.info)) return false;
     RemoveLeftovers(target);
     const std::string text = edit(*current);
-    switch (ReplaceAtomically(target, text, file.info)) {
+    // A text that the next read would take for no file would lose every setting.
+    if (text.size() > MaxFileSize) return false;
+    // A rename would part a file with more names from the others, which keep the old text.
+    const Outcome replaced =
+        file.info.st_nlink > 1 ? Outcome::NotReplaced : ReplaceAtomically(target, text, file.info);
+    switch (replaced) {
     case Outcome::Done:
         break;
-    case Outcome::NoTemporaryFile:
+    case Outcome::NotReplaced:
         if (!WriteInPlace(file.fd.get(), *current, text)) return false;
         break;
     case Outcome::Failed:

@@ -16,10 +16,12 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 std::optional<std::string> FollowLinks(std::string path);
 
 // Gives the file (not a link) the text that edit makes of its current one ("" when it does not
-// exist yet). One writer at a time: the file is locked from the read to the end of the write.
-// Only a regular file with write permission is written. It is replaced atomically where a
-// temporary file can stand beside it with the same owner, otherwise written in place; a crash
-// leaves either text. Mode and owner stay. false when the file was not written.
+// exist yet). One writer at a time: the file is locked from the read to the end of the write,
+// and a writer waits a few seconds at most for the lock. Only a regular file with write
+// permission is written, and only with a text that a read takes whole. It is replaced
+// atomically where a temporary file can stand beside it with the same owner and it has no
+// other name, otherwise written in place; a crash leaves either text (in place, for a file of
+// up to one page). Mode and owner stay. false when the file was not written.
 bool RewriteFile(const std::string& path,
                  const std::function<std::string(const std::string&)>& edit);
 

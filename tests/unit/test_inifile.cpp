@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fcntl.h>
 #include <functional>
+#include <signal.h>
 #include <stdexcept>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -381,19 +384,24 @@ pid_t GoneProcess() {
 
 } // namespace
 
-// A temporary file that a killed writer left is removed by the next write; one of a running
-// process, or any other name, stays.
-TEST_F(IniFileTest, WriteRemovesTheLeftoversOfWritersThatAreGone) {
+// A temporary file that a killed writer left is removed by the next write, whatever process its
+// number names now (after a reboot, one that is running); any other name stays.
+TEST_F(IniFileTest, WriteRemovesEveryLeftover) {
     const std::string gone = std::to_string(GoneProcess());
     const std::string running = std::to_string(getppid());
     const struct {
         std::string name;
         bool removed;
     } cases[] = {
-        {"test.ini.tmp" + gone + "_0", true},     {"test.ini.tmp" + gone + "_17", true},
-        {"test.ini.tmp" + running + "_0", false}, {"test.ini.tmp" + gone + "_0x", false},
-        {"test.ini.tmp" + gone, false},           {"test.ini.tmpx_0", false},
-        {"other.ini.tmp" + gone + "_0", false},   {"test.ini.tmp", false},
+        {"test.ini.tmp" + gone + "_0", true},
+        {"test.ini.tmp" + gone + "_17", true},
+        {"test.ini.tmp" + running + "_0", true},
+        {"test.ini.tmp1_3", true},
+        {"test.ini.tmp" + gone + "_0x", false},
+        {"test.ini.tmp" + gone, false},
+        {"test.ini.tmpx_0", false},
+        {"other.ini.tmp" + gone + "_0", false},
+        {"test.ini.tmp", false},
     };
     dir.Write("test.ini", "[S]\nk=1\n");
     for (const auto& c : cases)
@@ -402,4 +410,105 @@ TEST_F(IniFileTest, WriteRemovesTheLeftoversOfWritersThatAreGone) {
     for (const auto& c : cases)
         EXPECT_EQ(access(dir.File(c.name).c_str(), F_OK) != 0, c.removed) << c.name;
     EXPECT_EQ(dir.Read("test.ini"), "[S]\nk=2\n");
+}
+
+// The largest file that a read takes whole stays readable: a write that would make it larger
+// fails and leaves it as it is.
+TEST_F(IniFileTest, WriteKeepsTheFileWithinTheReadBound) {
+    const std::string head = "[S]\nk=1\n;";
+    const std::string full = head + std::string((size_t(1) << 20) - head.size() - 1, 'x') + "\n";
+    const struct {
+        const char* what;
+        std::string value;
+        bool written;
+    } cases[] = {{"same length", "2", true}, {"one byte longer", "22", false}};
+    for (const auto& c : cases) {
+        dir.Write("test.ini", full);
+        if (c.written)
+            IniFile(path).WriteString("S", "k", c.value);
+        else
+            ExpectWriteFails(path, c.value);
+        EXPECT_EQ(IniFile(path).ReadString("S", "k", "DEF"), c.written ? c.value : "1") << c.what;
+        EXPECT_EQ(StatOf(path).st_size, off_t(full.size())) << c.what;
+        EXPECT_EQ(dir.EntryCount(), 1) << c.what;
+    }
+}
+
+namespace {
+
+// A process that holds the lock on a file until it is killed, as a copy stopped in its write.
+class LockHolder {
+  public:
+    explicit LockHolder(const std::string& path) {
+        int ready[2];
+        if (pipe(ready) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            const int fd = open(path.c_str(), O_RDWR);
+            if (fd < 0 || flock(fd, LOCK_EX) != 0 || write(ready[1], "L", 1) != 1) _exit(1);
+            for (;;)
+                pause();
+        }
+        close(ready[1]);
+        char byte = 0;
+        locked_ = read(ready[0], &byte, 1) == 1;
+        close(ready[0]);
+    }
+    ~LockHolder() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    bool locked() const { return locked_; }
+
+  private:
+    pid_t pid_ = -1;
+    bool locked_ = false;
+};
+
+} // namespace
+
+// Another process that holds the lock and never lets it go makes the write fail, file unchanged,
+// instead of holding up the close; once it is gone the write goes through.
+TEST_F(IniFileTest, LockHeldByAnotherProcessFailsTheWrite) {
+    const std::string before = "[S]\nk=1\n";
+    for (const std::string& name : {"test.ini"s, LongName}) {
+        dir.Write(name, before);
+        {
+            const LockHolder holder(dir.File(name));
+            ASSERT_TRUE(holder.locked()) << name.size();
+            ExpectWriteFails(dir.File(name));
+            EXPECT_EQ(dir.Read(name), before) << name.size();
+        }
+        IniFile(dir.File(name)).WriteString("S", "k", "v");
+        EXPECT_EQ(dir.Read(name), "[S]\nk=v\n") << name.size();
+        EXPECT_EQ(dir.EntryCount(), 1) << name.size();
+        unlink(dir.File(name).c_str());
+    }
+}
+
+// A file with a second name is written in place, so both names keep the new settings, also
+// where a temporary file could stand beside it.
+TEST_F(IniFileTest, HardLinkKeepsBothNames) {
+    TempDir elsewhere;
+    const struct {
+        const char* what;
+        std::string other;
+    } cases[] = {{"same folder", dir.File("other.ini")},
+                 {"other folder", elsewhere.File("other.ini")}};
+    for (const auto& c : cases) {
+        dir.Write("test.ini", "[S]\nk=1\nj=2\n");
+        ASSERT_EQ(link(path.c_str(), c.other.c_str()), 0) << c.what;
+        IniFile(path).WriteString("S", "k", "a longer value");
+        IniFile(c.other).WriteString("S", "j", "3");
+        for (const std::string& name : {path, c.other}) {
+            EXPECT_EQ(IniFile(name).ReadString("S", "k", "DEF"), "a longer value") << c.what;
+            EXPECT_EQ(IniFile(name).ReadString("S", "j", "DEF"), "3") << c.what;
+            EXPECT_EQ(StatOf(name).st_nlink, 2u) << c.what;
+        }
+        unlink(c.other.c_str());
+        unlink(path.c_str());
+    }
 }

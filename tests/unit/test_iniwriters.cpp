@@ -9,10 +9,12 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "Cp1250.h"
@@ -152,6 +154,15 @@ const std::vector<std::optional<std::string>> NewFile = {
     W1250("[Připojení]\r\nRozhraní=Modbus COMx\r\nRychlost=600\r\nParita=2\r\n") + LanSection,
 };
 
+// The same states in a file that is near a page, its first setting changing length as the
+// close goes on: in place, what follows moves with each write.
+std::vector<std::optional<std::string>> NearAPage(std::vector<std::optional<std::string>> states) {
+    const std::string padding = "; " + std::string(3850, 'c') + "\r\n";
+    for (std::optional<std::string>& state : states)
+        state->insert(state->find(ComSection) + ComSection.size(), padding);
+    return states;
+}
+
 struct Scenario {
     const char* what;
     std::string name;
@@ -222,6 +233,7 @@ TEST_F(IniWriters, AKillAtAnyCallLeavesTheOldOrTheNewKeysAndNothingBeside) {
     const Scenario scenarios[] = {
         {"replaced", "W_Velkor.ini", ExistingFile},
         {"in place", LongName, ExistingFile},
+        {"in place, near a page", LongName, NearAPage(ExistingFile)},
         {"created", "W_Velkor.ini", NewFile},
     };
     for (const Scenario& s : scenarios) {
@@ -293,4 +305,30 @@ TEST_F(IniWriters, TheFolderIsSyncedAfterTheRename) {
     EXPECT_TRUE(renamed);
     EXPECT_TRUE(synced);
     EXPECT_EQ(dir.Read("W_Velkor.ini"), "[S]\r\nk=2\r\n");
+}
+
+// A kill stops a write only between pages, so a file of up to a page written in place is whole
+// only when each write of it stays within its page.
+TEST_F(IniWriters, InPlaceEveryWriteOfAFileNearAPageStaysWithinIt) {
+    const std::vector<std::optional<std::string>> states = NearAPage(ExistingFile);
+    const long page = sysconf(_SC_PAGESIZE);
+    ASSERT_LE(long(states.back()->size()), page);
+    dir.Write(LongName, *states.front());
+    const std::string log = dir.Path() + ".calls";
+    ASSERT_EQ(RunToEnd(Traced({"-o", log, "-e", "trace=pwrite64,write"},
+                              Writer(dir.File(LongName), Writes()))),
+              0);
+    const std::regex write(R"(pwrite64\(.*, (\d+), (\d+)\) = (\d+))");
+    int writes = 0;
+    for (const std::string& line : LinesOf(log)) {
+        std::smatch m;
+        if (!std::regex_search(line, m, write)) continue;
+        const long size = std::stol(m[1]), offset = std::stol(m[2]);
+        EXPECT_EQ(offset / page, (offset + size - 1) / page) << line;
+        EXPECT_EQ(std::stol(m[3]), size) << line;
+        ++writes;
+    }
+    std::filesystem::remove(log);
+    EXPECT_GT(writes, 0);
+    EXPECT_EQ(dir.Read(LongName), *states.back());
 }
