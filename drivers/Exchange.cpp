@@ -91,17 +91,20 @@ class ReplyWait {
               Clock::time_point deadline, std::vector<uint8_t>& buffer)
         : line_(line), judge_(judge), timing_(timing), deadline_(deadline), buffer_(buffer) {}
 
+    // The deadline ends the wait, not the reading of what came before it, also when this
+    // thread gets to that only after the deadline: a read that begins past it only looks at
+    // what is there, and is the last, so input that keeps coming holds the request no longer.
     uint32_t Run() {
         lastInput_ = Clock::now();
         for (;;) {
-            // Input that keeps coming never holds the request past its deadline.
-            if (Expired(deadline_)) return Unanswered();
+            const bool last = Expired(deadline_);
             const Clock::time_point until = WaitUntil();
             Compact();
             const size_t before = buffer_.size();
             const Io read = line_.Read(buffer_, until);
             if (read == Io::Lost) return ErrLineLost;
             if (const std::optional<uint32_t> code = Take(read, before)) return *code;
+            if (last) return Unanswered();
         }
     }
 
@@ -191,11 +194,11 @@ class ReplyWait {
     }
 
     // Judges the open frames that are complete now, the first to end first. Noise can
-    // complete thousands of long frames at one read; the deadline holds while they are judged.
+    // complete thousands of long frames at one read: past the deadline only a frame whose
+    // header shows it to be the reply is judged whole; the others cost a look each.
     bool Settle() {
-        while (!Expired(deadline_)) {
-            const std::optional<OpenFrames::Frame> frame = open_.TakeComplete(End());
-            if (!frame) return false;
+        while (const std::optional<OpenFrames::Frame> frame = open_.TakeComplete(End())) {
+            if (Expired(deadline_) && !Begun(*frame, frame->end - 1)) continue;
             const Judgement j = JudgeAt(frame->start, frame->end);
             if (j.verdict == Verdict::Reply) return Keep(frame->start, j.length);
             other_ = other_ || j.verdict == Verdict::Other;
@@ -211,11 +214,14 @@ class ReplyWait {
         open_.Clear();
     }
 
+    // Whether the frame, which `end` leaves unfinished, is the reply begun.
+    bool Begun(const OpenFrames::Frame& frame, size_t end) const {
+        return frame.end > end && JudgeAt(frame.start, end).verdict == Verdict::Begun;
+    }
+
     // Whether one of the open frames that `end` leaves unfinished is the reply begun.
     bool BegunOpen(size_t end) const {
-        return open_.Any([&](const OpenFrames::Frame& frame) {
-            return frame.end > end && JudgeAt(frame.start, end).verdict == Verdict::Begun;
-        });
+        return open_.Any([&](const OpenFrames::Frame& frame) { return Begun(frame, end); });
     }
 
     bool TakeDatagram() {

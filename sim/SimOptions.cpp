@@ -15,6 +15,7 @@ const char* const Usage =
     "                  [--fault none|silent|checksum|address|truncate|late:MS|stray:HEX|\n"
     "                           echo|noise|before:HEX|after:HEX|bad-then-good|wild|split]\n"
     "                  [--fault-skip N] [--fault-count N] [--hold-signal PID]\n"
+    "                  [--hold-after-reply]\n"
     "                  [--refuse CMD[:INDEX]]...\n"
     "                  [--stuck-byte ADDR]... [--stuck-word SELECTOR:ADDR]...\n"
     "                  [--modbus-count N] [--babble zeros|frames|noise[:flood]] [--verbose]\n"
@@ -195,6 +196,8 @@ std::optional<SimOptions> ParseOptions(int argc, char** argv, std::string& error
             o.pty = true;
         else if (name == "--verbose")
             o.verbose = true;
+        else if (name == "--hold-after-reply")
+            o.holdAfterReply = true;
         else if (name == "--help")
             o.help = true;
         else if (i + 1 < argc && Apply(o, name, argv[i + 1]))

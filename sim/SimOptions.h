@@ -55,8 +55,9 @@ struct SimOptions {
     FaultPlan fault;
     std::optional<uint16_t> modbusCount;
     Babble babble = Babble::None;
-    bool babbleFlood = false; // a burst wherever the line has room, never a pause
-    int holdPid = 0;          // gets SIGUSR1 between the two parts of a split reply
+    bool babbleFlood = false;    // a burst wherever the line has room, never a pause
+    int holdPid = 0;             // gets SIGUSR1 between the two parts of a split reply
+    bool holdAfterReply = false; // ... or, when set, once its last part is written
     bool verbose = false;
     bool help = false;
 };

@@ -238,6 +238,7 @@ void SimServer::SendDue() {
                    reinterpret_cast<const sockaddr*>(&out.peer), out.peerLength);
         else
             ptyOut_.insert(ptyOut_.end(), out.bytes.begin(), out.bytes.end());
+        if (out.rest) AfterRest();
     }
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<ptrdiff_t>(sent));
     if (!ptyOut_.empty()) WritePty();
@@ -248,7 +249,18 @@ void SimServer::SendDue() {
 void SimServer::BeforeRest() {
     if (!ptyOut_.empty()) WritePty();
     std::this_thread::sleep_for(SplitGap);
-    if (options_.holdPid > 0) tgkill(options_.holdPid, options_.holdPid, SIGUSR1);
+    Hold(false);
+}
+
+// Or once the whole reply is out, so that every byte of it is there before the hold begins.
+void SimServer::AfterRest() {
+    if (!ptyOut_.empty()) WritePty();
+    Hold(true);
+}
+
+void SimServer::Hold(bool afterReply) {
+    if (options_.holdPid > 0 && options_.holdAfterReply == afterReply)
+        tgkill(options_.holdPid, options_.holdPid, SIGUSR1);
 }
 
 // Babble leaves only between frames, and is dropped where the line is full.

@@ -47,6 +47,8 @@ class SimServer {
                std::span<const uint8_t> raw, Outgoing out);
     void SendDue();
     void BeforeRest();
+    void AfterRest();
+    void Hold(bool afterReply);
     void WritePty();
     void SendBabble();
     std::chrono::microseconds ModbusSilence() const;

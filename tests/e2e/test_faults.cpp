@@ -20,7 +20,8 @@ struct FaultCase {
     uint32_t code;         // on a serial line
     uint32_t datagramCode; // over UDP, where a datagram is one whole frame or nothing
     uint32_t value = 0;    // D1..D4 of the spoiled request
-    int holdMs = 0;        // the requesting thread is held this long inside a split reply
+    int holdMs = 0;        // the requesting thread is held this long inside or after a split reply
+    uint32_t speed = 9600; // of the serial line
 };
 
 // The stray 0x5A and the echo whose restart guard holds 0x5A are taken for the start of a
@@ -65,6 +66,10 @@ const FaultCase Faults[] = {
     {"split", {"--fault", "split"}, 0, 11},
     {"split_held_8ms", {"--fault", "split"}, 0, 11, 0, 8},
     {"split_held_30ms", {"--fault", "split"}, 0, 11, 0, 30},
+    // The thread held from when the reply's last part is there until well past the deadline:
+    // the bytes came in time and are taken, however they were split. At the lowest speed a
+    // pause of the simulator between the parts is no Modbus silence.
+    {"split_held_past_deadline", {"--fault", "split", "--hold-after-reply"}, 0, 11, 0, 250, 600},
 };
 
 // While it lives, SIGUSR1 holds the thread that gets it for a while, as a busy machine may
@@ -83,7 +88,14 @@ class ThreadHold {
     ThreadHold(const ThreadHold&) = delete;
     ThreadHold& operator=(const ThreadHold&) = delete;
 
-    bool Happened() const { return held_ != 0; }
+    // Waits for the hold (a few seconds at most): it may come only after the request it was
+    // meant for has ended, and must hold no later one.
+    bool Happened() const {
+        const timespec tick{0, 1000000};
+        for (int i = 0; i < 5000 && !held_; ++i)
+            nanosleep(&tick, nullptr);
+        return held_ != 0;
+    }
 
   private:
     static void Hold(int) {
@@ -133,7 +145,7 @@ TEST_P(EveryFault, GivesItsCodeAndTextThenRecovers) {
     }
     SimProcess sim(options);
     ASSERT_TRUE(sim.Ready());
-    ModuleLink link(transport.kind, sim, FaultTimeoutMs);
+    ModuleLink link(transport.kind, sim, FaultTimeoutMs, fault.speed);
     ASSERT_TRUE(link.Open());
 
     const uint32_t code = transport.kind == ikLanConverter ? fault.datagramCode : fault.code;

@@ -4,9 +4,7 @@
 
 #include <vector>
 
-#include "Judges.h"
-#include "Modbus.h"
-#include "Norlink.h"
+#include "SampleReplies.h"
 
 namespace {
 
@@ -18,16 +16,6 @@ struct JudgeCase {
     size_t header; // bytes that name the request
     ReplyJudge judge;
 };
-
-const norlink::Frame SentNorlink{7, 1, 0x10, 2, 0, {1, 2, 3, 4}};
-const std::vector<uint8_t> SentModbus{1, modbus::Function, 0, 8, 1, 0x10, 2, 0, 1, 2, 3, 4};
-
-std::vector<uint8_t> NorlinkReply() {
-    const auto bytes = norlink::Encode(norlink::ReplyStart, {7, 1, 0x10, 2, 0, {9, 8, 7, 6}});
-    return {bytes.begin(), bytes.end()};
-}
-
-const uint8_t Data[] = {9, 8, 7, 6};
 
 class EveryLength : public testing::TestWithParam<JudgeCase> {};
 
@@ -47,13 +35,10 @@ TEST_P(EveryLength, AReplyIsBegunThenTakenWhole) {
 
 INSTANTIATE_TEST_SUITE_P(
     Judges, EveryLength,
-    testing::Values(
-        JudgeCase{"norlink", NorlinkReply(), 5,
-                  [](std::span<const uint8_t> b) { return JudgeNorlink(b, SentNorlink); }},
-        JudgeCase{"modbus", modbus::EncodeReply(1, 0x10, 2, 0, Data, 4), 7,
-                  [](std::span<const uint8_t> b) { return JudgeModbus(b, SentModbus); }},
-        JudgeCase{"modbus_exception", modbus::EncodeException(1, 2), 2,
-                  [](std::span<const uint8_t> b) { return JudgeModbus(b, SentModbus); }}),
+    testing::Values(JudgeCase{"norlink", samples::NorlinkReply(), 5, samples::JudgeNorlink},
+                    JudgeCase{"modbus", samples::ModbusReply(), 7, samples::JudgeModbus},
+                    JudgeCase{"modbus_exception", modbus::EncodeException(1, 2), 2,
+                              samples::JudgeModbus}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
