@@ -74,12 +74,18 @@ std::array<QComboBox*, 8> MakeListColumn(QWidget* parent, const TColumn& column,
     return lists;
 }
 
-// Each control of a column speaks its heading and its row's input: "Aktivní hrana Vstup 3".
-template <typename Control>
-void NameColumn(const std::array<Control*, 8>& controls, const QLabel* header,
+// Each edit of a column speaks its heading and its row's input: "Impulsní číslo Vstup 3".
+void NameColumn(const std::array<QLineEdit*, 8>& edits, const QLabel* header,
                 const std::array<QLabel*, 8>& rows) {
     for (int k = 0; k < 8; ++k)
-        controls[k]->setAccessibleName(header->text() + ' ' + rows[k]->text());
+        edits[k]->setAccessibleName(header->text() + ' ' + rows[k]->text());
+}
+
+// Each list of a column is labelled by its heading and its row's input, and speaks its item.
+void LabelColumn(const std::array<QComboBox*, 8>& lists, QLabel* header,
+                 const std::array<QLabel*, 8>& rows) {
+    for (int k = 0; k < 8; ++k)
+        LabelsFor({header, rows[k]}, lists[k]);
 }
 
 // The entry of a value, or none when the list has no entry for it.
@@ -191,11 +197,11 @@ TForm5::TForm5(QWidget* owner)
                              QStringLiteral("impulsní čísla a intervaly výpočtu vždy odemčené"), 24,
                              240, 273);
     NameColumn(ImpulseEdit, Label5, InputLabel);
-    NameColumn(EdgeList, Label10, InputLabel);
-    NameColumn(FilterList, Label11, InputLabel);
+    LabelColumn(EdgeList, Label10, InputLabel);
+    LabelColumn(FilterList, Label11, InputLabel);
     NameColumn(IntervalEdit, Label12, InputLabel);
-    NameColumn(ResetList, Label13, InputLabel);
-    NameColumn(RunList, Label15, InputLabel);
+    LabelColumn(ResetList, Label13, InputLabel);
+    LabelColumn(RunList, Label15, InputLabel);
 }
 
 std::string TForm5::Model() const {

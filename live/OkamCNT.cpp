@@ -148,7 +148,7 @@ void TForm6::BuildIndividualGroup() {
     ComboBox1 = MakeList(GroupBox1, "ComboBox1", InputNames(MaxInputs), 0, 8, 56, 89);
     Label1 = MakeLabel(GroupBox1, "Label1", "Hodnota", 112, 40);
     Edit1 = MakeEdit(GroupBox1, "Edit1", "", 112, 56, 137);
-    // Without it, the value would speak the group's title, as the input list does.
+    // Without it, the value would be named by the group's title, which labels the input list.
     LabelFor(Label1, Edit1);
     const auto button = [this](const char* name, const char* text, int x, int y,
                                void (TForm6::*handler)()) {

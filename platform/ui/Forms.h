@@ -40,9 +40,12 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, const QString& text, int 
 // A drop-down list that takes no typed text.
 QComboBox* MakeList(QWidget* parent, const char* name, const QStringList& items, int index, int x,
                     int y, int w, int h = 21);
-// The label stands for the control: a screen reader speaks its caption as the control's name,
-// also after the caption changes. No access key comes with it, as captions carry no '&'.
+// The label stands for the control: a screen reader speaks its caption as the name of an
+// edit, and as the label of a list (whose name is the item it shows), also after the caption
+// changes. No access key comes with it, as captions carry no '&'.
 void LabelFor(QLabel* label, QWidget* control);
+// The labels together stand for the list, in this order (a grid's column heading, then its row).
+void LabelsFor(std::initializer_list<QLabel*> labels, QComboBox* list);
 QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& text, int x, int y,
                         int w = 49, int h = 17);
 QRadioButton* MakeRadio(QWidget* parent, const char* name, const QString& text, int x, int y, int w,

@@ -1,6 +1,7 @@
-// What a screen reader says for each edit and list of every window: the text of the label that
-// stands for it. The windows are the ones the main menu opens, so a new window or a new field
-// without its name in the table below fails here.
+// What a screen reader says for each edit and list of every window: an edit by its name, the
+// text of the label that stands for it; a list by the labels that label it, and by its name, the
+// item it shows. The windows are the ones the main menu opens, so a new window or a new field
+// without its labels in the table below fails here.
 #include <QAccessible>
 #include <QComboBox>
 #include <QLineEdit>
@@ -21,10 +22,11 @@ using namespace shelltest;
 
 namespace {
 
-// "control=name" for each field that a window names.
+// "control=label" for each field of a window: an edit's name, a list's labels one " + " apart.
 using Names = QStringList;
 
-// The counter settings: each field by its column heading and its row's input.
+// The counter settings: each field by its column heading and its row's input, which an edit
+// speaks as one name.
 Names CounterNames() {
     struct Column {
         const char* kind;
@@ -40,10 +42,11 @@ Names CounterNames() {
     Names names;
     for (const Column& c : columns)
         for (int k = 0; k < 8; ++k)
-            names << QString("%1%2=%3 Vstup %4")
+            names << QString("%1%2=%3%4Vstup %5")
                          .arg(c.kind)
                          .arg(c.firstNumber + k)
                          .arg(QString::fromUtf8(c.heading))
+                         .arg(c.kind == QLatin1String("Edit") ? " " : " + ")
                          .arg(k);
     return names;
 }
@@ -75,7 +78,7 @@ const QMap<QString, Names>& WindowNames() {
         {"TNastavCasZachyt",
          {"ComboBox1=Zachycení", "Edit1=rok", "Edit2=měsíc", "Edit3=den", "Edit4=hodina",
           "Edit5=minuta", "Edit6=sekunda"}},
-        // The input list has no label of its own: its group speaks for it.
+        // The input list has no label of its own: its group's title labels it.
         {"TForm6", {"ComboBox1= Individuální nastavení ", "Edit1=Hodnota"}},
     };
     return names;
@@ -93,17 +96,41 @@ bool Reachable(const QWidget* w) {
 }
 
 QString SpokenName(QWidget* w) {
-    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
-    return a ? a->text(QAccessible::Name) : QString();
+    return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
 }
 
-// What a screen reader names each edit and list of the window.
+// The labels that the "labelled by" relation gives, in order.
+QString SpokenLabels(QWidget* w) {
+    QStringList labels;
+    for (const auto& [label, relation] :
+         QAccessible::queryAccessibleInterface(w)->relations(QAccessible::Label))
+        labels << label->text(QAccessible::Name);
+    return labels.join(" + ");
+}
+
+QList<QComboBox*> ReachableLists(QWidget* window) {
+    QList<QComboBox*> lists;
+    for (QComboBox* list : window->findChildren<QComboBox*>())
+        if (Reachable(list)) lists << list;
+    return lists;
+}
+
+// What a screen reader labels each edit and list of the window by.
 QString Spoken(QWidget* window) {
     Names names;
-    for (QWidget* w : window->findChildren<QWidget*>())
-        if ((qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) && Reachable(w))
-            names << w->objectName() + "=" + SpokenName(w);
+    for (QLineEdit* edit : window->findChildren<QLineEdit*>())
+        if (Reachable(edit)) names << edit->objectName() + "=" + SpokenName(edit);
+    for (QComboBox* list : ReachableLists(window))
+        names << list->objectName() + "=" + SpokenLabels(list);
     return Sorted(names);
+}
+
+// Each list speaks the item it shows as its name.
+void ListsSpeakTheirItems(QWidget* window) {
+    for (QComboBox* list : ReachableLists(window)) {
+        QVERIFY(!list->currentText().isEmpty());
+        QCOMPARE(SpokenName(list), list->currentText());
+    }
 }
 
 } // namespace
@@ -125,15 +152,12 @@ class TestAccessibleNames : public QObject {
         InFormOf(*main_, command, [](QWidget* w) {
             const QString window = w->metaObject()->className();
             QCOMPARE(Spoken(w), Sorted(WindowNames().value(window)));
-            // The current item is still what a list holds.
-            for (QComboBox* list : w->findChildren<QComboBox*>())
-                QCOMPARE(QAccessible::queryAccessibleInterface(list)->text(QAccessible::Value),
-                         list->currentText());
+            ListsSpeakTheirItems(w);
         });
     }
 
     // The settings rows of the connection dialog change their captions with the interface
-    // kind, and their fields their names with them.
+    // kind, and their fields their labels with them; the kind list speaks the kind picked.
     void connectionRowsSpeakTheirCaptions_data() {
         QTest::addColumn<int>("kind");
         for (int kind = 0; kind < KindNames.size(); ++kind)
@@ -145,6 +169,7 @@ class TestAccessibleNames : public QObject {
             Pick(w, "ComboBox2", ikLanConverter);
             Pick(w, "ComboBox2", kind);
             QCOMPARE(Spoken(w), Sorted(ConnectionNames + KindNames[kind]));
+            ListsSpeakTheirItems(w);
         });
     }
 };
