@@ -1,5 +1,6 @@
 #include "FormKeys.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -10,12 +11,15 @@ bool IsEnter(const QKeyEvent* key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
 
-// Alt+key goes to the menu and the access keys, never into the text, as a Windows edit has it.
-// Qt tries the shortcuts before the key reaches the field, so only the typing is left out.
+// Alt+key goes to the menu and the access keys, never into the text, as a Windows edit has it,
+// nor to a list, which would pick the item it begins. Qt tries the shortcuts before the key
+// reaches the control, so only the typing is left out.
 bool IsTypedWithAlt(const QObject* watched, const QKeyEvent* key) {
     const auto* widget = qobject_cast<const QWidget*>(watched);
-    return widget && widget->testAttribute(Qt::WA_InputMethodEnabled) &&
-           (key->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) && !key->text().isEmpty();
+    const bool types = widget && (widget->testAttribute(Qt::WA_InputMethodEnabled) ||
+                                  qobject_cast<const QComboBox*>(widget));
+    return types && (key->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) &&
+           !key->text().isEmpty();
 }
 
 // Installed on the dialog and on each of its controls when it is shown.

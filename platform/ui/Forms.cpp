@@ -16,7 +16,7 @@
 #include <QScreen>
 
 #include "FormKeys.h"
-#include "LabelRelations.h"
+#include "ListAccessibility.h"
 
 namespace {
 QString& TitleStore() {
@@ -95,8 +95,7 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, const QString& text, int 
 
 QComboBox* MakeList(QWidget* parent, const char* name, const QStringList& items, int index, int x,
                     int y, int w, int h) {
-    InstallLabelRelations();
-    auto* list = Place(new QComboBox(parent), name, x, y, w, h);
+    auto* list = Place(NewHeardList(parent), name, x, y, w, h);
     list->setEditable(false);
     list->addItems(items);
     list->setCurrentIndex(index);

@@ -1,8 +1,11 @@
 """What a screen reader hears of every window the main menu opens, read over AT-SPI as Orca
-reads it: a list by the labels that label it ("labelled by") and by its name, the item it shows;
-an edit by its name, its label, and by its text. The program given (accessible_bus_windows)
-shows the windows one by one; the table below says what each must give, and again once every
-list has moved on to its next item, which each list must announce as a change of its name.
+reads it: a list by the label that labels it ("labelled by"), its description, its name (the
+item it shows) and its text, which must be that item, wholly selected, since Orca takes a list's
+value from there; an edit by its name, its label, and by its text. The program given
+(accessible_bus_windows) shows the windows one by one; the table below says what each must give.
+Then every list moves on to its next item, which it must announce as a change of its name; Up
+takes it back, announced once as new text; and a choice in its open list must come as a change
+of name alone, since the open list was heard already.
 
 Usage: accessible_bus.py PROGRAM, on a desktop with an accessibility bus (accessible_bus.sh).
 """
@@ -21,6 +24,7 @@ from gi.repository import GLib
 # asserted, never times: the wait only bounds a program that hangs.
 PATIENCE = 30
 NAME_CHANGE = "object:property-change:accessible-name"
+TEXT_INSERT = "object:text-changed:insert"
 
 
 class Failure(Exception):
@@ -31,12 +35,14 @@ class Unreachable(Failure):
     """Nothing more can be read: the program or the bus is gone."""
 
 
-# A list of the table: the labels that label it, in order, the item it shows, the item after.
-List = collections.namedtuple("List", "labels item next_item")
+# A list of the table: the labels that label it, its description, the item it shows and the
+# item after.
+List = collections.namedtuple("List", "labels description item next_item")
 
 
-def heard_list(labels, name):
-    return "list " + " + ".join(f'"{label}"' for label in labels) + f': "{name}"'
+def heard_list(labels, description, name, text):
+    labels = " + ".join(f'"{label}"' for label in labels)
+    return f'list {labels} ({description}): "{name}", text {text}'
 
 
 def heard_edit(name, text):
@@ -52,8 +58,9 @@ def counter_fields():
     lists, edits = [], []
     for k in range(8):
         row = f"Vstup {k}"
+        # A reader takes one label only: the row comes as the description.
         for heading, item, next_item in (edge, filter_, reset, run):
-            lists.append(List([heading, row], item, next_item))
+            lists.append(List([heading], row, item, next_item))
         # An edit speaks both as its name.
         edits += [(f"Impulsní číslo {row}", "1.000000000"),
                   (f"Interval výpočtu [s] {row}", "1")]
@@ -64,32 +71,36 @@ def counter_fields():
 # lists, and its edits as (name, text). A window not named here has neither.
 WINDOWS = {
     "TFormPripojeni": (
-        [List(["Komunikační rozhraní"], "Standardní COMx   (protokol Norlink-2)",
+        [List(["Komunikační rozhraní"], "", "Standardní COMx   (protokol Norlink-2)",
               "ISA karta Ostra-B   (protokol Norlink-2)"),
-         List(["Komunikační rychlost"], "9600 Bd", "19200 Bd")],
+         List(["Komunikační rychlost"], "", "9600 Bd", "19200 Bd")],
         [("Adresa připojeného modulu", "1"), ("Číslo portu COMx", "1")]),
     "TForm12": (
-        [List(["Komunikační protokol"], "Norlink-2", "Modbus RTU"),
-         List(["Komunikační rychlost"], "9600 Bd", "19200 Bd"),
-         List(["Parita"], "sudá", "lichá")],
+        [List(["Komunikační protokol"], "", "Norlink-2", "Modbus RTU"),
+         List(["Komunikační rychlost"], "", "9600 Bd", "19200 Bd"),
+         List(["Parita"], "", "sudá", "lichá")],
         [("Adresa modulu", "1")]),
     "TForm5": counter_fields(),
     "TNastavCasZachyt": (
-        [List(["Zachycení"], "externím pulsem (vstupy CNT3 resp. CNT7)",
+        [List(["Zachycení"], "", "externím pulsem (vstupy CNT3 resp. CNT7)",
               "časové, jednorázově k danému datu a času")],
         [("rok", "2000"), ("měsíc", "1"), ("den", "1"), ("hodina", "0"), ("minuta", "0"),
          ("sekunda", "0")]),
     # The input list stands in the group "Individuální nastavení", which is its label.
     "TForm6": (
-        [List([" Individuální nastavení "], "Vstup 0", "Vstup 1")],
+        [List([" Individuální nastavení "], "", "Vstup 0", "Vstup 1")],
         [("Hodnota", "0")]),
 }
 
 
-def expected(window, changed):
+def expected(window, changed, with_edits=True):
     lists, edits = WINDOWS.get(window, ([], []))
-    heard = [heard_list(l.labels, l.next_item if changed else l.item) for l in lists]
-    heard += [heard_edit(name, text) for name, text in edits]
+    heard = []
+    for l in lists:
+        item = l.next_item if changed else l.item
+        heard.append(heard_list(l.labels, l.description, item, f'"{item}" wholly selected'))
+    if with_edits:
+        heard += [heard_edit(name, text) for name, text in edits]
     return sorted(heard)
 
 
@@ -139,12 +150,27 @@ def fields(accessible):
             yield from fields(child)
 
 
-def heard(window):
+def text_of(list_):
+    """A list's text as Orca reads its value, and whether all of it is selected."""
+    try:
+        text = list_.queryText()
+    except NotImplementedError:
+        return "none"
+    whole = text.getText(0, -1)
+    count = text.characterCount
+    selected = [text.getSelection(i) for i in range(text.getNSelections())]
+    if whole and selected == [(0, count)]:
+        return f'"{whole}" wholly selected'
+    return f'"{whole}" selected {selected}'
+
+
+def heard(window, with_edits=True):
     lines = []
     for kind, field in fields(window):
         if kind == "list":
-            lines.append(heard_list(labels_of(field), field.name))
-        else:
+            lines.append(heard_list(labels_of(field), field.description, field.name,
+                                    text_of(field)))
+        elif with_edits:
             lines.append(heard_edit(field.name, field.queryText().getText(0, -1)))
     return sorted(lines)
 
@@ -215,29 +241,103 @@ def compare(what, expect, got):
         raise Failure(f"{what}: not heard {missing}; heard instead {extra}")
 
 
-def read_window(program, class_name, caption, announced):
+class Events:
+    """The changes of name and the text insertions of the lists, in the order they came."""
+
+    def __init__(self):
+        self.seen = []  # (type, path, text)
+
+    def listen(self, event):
+        if event.type in (NAME_CHANGE, TEXT_INSERT):
+            self.seen.append((event.type, event.source.path, event.any_data))
+
+    def since(self, start, kind, list_):
+        return [text for type_, path, text in self.seen[start:]
+                if type_ == kind and path == list_.path]
+
+
+def sync(lists):
+    """Every event the program sent before now is in: its answers come after them."""
+    for list_ in lists:
+        list_.queryText().getText(0, -1)
+    pump_bus()
+
+
+def obey(program, class_name, line):
+    program.tell(line)
+    if program.said() != "done":
+        raise Failure(f'{class_name}: the program did not do "{line}"')
+
+
+def enabled(lists):
+    return [l for l in lists if l.getState().contains(pyatspi.STATE_ENABLED)]
+
+
+def items_heard(lists, item_of=None):
+    """Each list's name and text: as the bus gives them, or as item_of says they must be."""
+    if item_of:
+        return sorted(f'"{item_of[l.path]}", text "{item_of[l.path]}" wholly selected'
+                      for l in lists)
+    return sorted(f'"{l.name}", text {text_of(l)}' for l in lists)
+
+
+def announces(events, start, kind, lists, item_of):
+    """Whether each list has sent an event of that kind with its item since start."""
+    return all(item_of[l.path] in events.since(start, kind, l) for l in lists)
+
+
+# What the keys of a command do to the lists: the command, its words, the event each list that
+# changes must send, and whether that change is announced as new text too.
+KeyStep = collections.namedtuple("KeyStep", "command what event new_text")
+UP = KeyStep("up", "Up", TEXT_INSERT, True)
+# A choice in the open list was heard there already.
+POPUP_CHOICE = KeyStep("popup", "a choice in the open list", NAME_CHANGE, False)
+
+
+def by_keys(program, class_name, events, lists, step, before, after):
+    """Runs the step, which takes each enabled list from its item in before to its item in
+    after, and checks what every list shows then and the new texts it announced. Keys reach only
+    the lists that are enabled, and a change of one may enable another, which waits for the next
+    step. Returns each list's item."""
+    active = enabled(lists)
+    start = len(events.seen)
+    obey(program, class_name, step.command)
+    wait_for(f"{class_name}: not every list announced the item that {step.what} gave it",
+             lambda: announces(events, start, step.event, active, after))
+    sync(lists)
+    now = {l.path: after[l.path] if l in active else before[l.path] for l in lists}
+    compare(f"{class_name} after {step.what}", items_heard(lists, now), items_heard(lists))
+    announced = {l.path: [now[l.path]] if step.new_text and l in active else [] for l in lists}
+    compare(f"{class_name}: new text announced after {step.what}",
+            sorted(f"{now[l.path]}: {announced[l.path]}" for l in lists),
+            sorted(f"{now[l.path]}: {events.since(start, TEXT_INSERT, l)}" for l in lists))
+    return now
+
+
+def read_window(program, class_name, caption, events):
     window = wait_for(f'{class_name}: "{caption}" never came on the bus',
                       lambda: window_on_bus(program.process.pid, caption), Unreachable)
     compare(class_name, expected(class_name, False), heard(window))
-    program.tell("change")
-    if program.said() != "changed":
-        raise Failure(f"{class_name}: the program did not change its lists")
-    compare(class_name + " after a change of item", expected(class_name, True), heard(window))
     lists = lists_of(window)
+    first = {l.path: l.name for l in lists}
+
+    start = len(events.seen)
+    obey(program, class_name, "change")
+    compare(class_name + " after a change of item", expected(class_name, True), heard(window))
+    following = {l.path: l.name for l in lists}
     wait_for(f"{class_name}: not every list announced its new item",
-             lambda: all((l.path, l.name) in announced for l in lists))
+             lambda: announces(events, start, NAME_CHANGE, lists, following))
+
+    back = by_keys(program, class_name, events, lists, UP, following, first)
+    by_keys(program, class_name, events, lists, POPUP_CHOICE, back, following)
 
 
 def main(path):
-    announced = set()  # (path, new name) of each change of name
-
-    def listen(event):
-        if event.type == NAME_CHANGE:
-            announced.add((event.source.path, event.any_data))
-
+    events = Events()
     # Qt tells a list's change of item only to readers that listen for changes of value too,
     # as a screen reader does.
-    pyatspi.Registry.registerEventListener(listen, NAME_CHANGE, "object:value-changed")
+    pyatspi.Registry.registerEventListener(events.listen, NAME_CHANGE, TEXT_INSERT,
+                                           "object:value-changed")
     program = Program(path)
     seen = []
     failures = []
@@ -246,7 +346,7 @@ def main(path):
             class_name, caption = line.removeprefix("window ").split("\t", 1)
             seen.append(class_name)
             try:
-                read_window(program, class_name, caption, announced)
+                read_window(program, class_name, caption, events)
             except Unreachable:
                 raise
             except Failure as failure:

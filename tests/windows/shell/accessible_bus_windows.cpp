@@ -1,13 +1,19 @@
 // The windows the main menu opens, one after the other, for a reader on the accessibility bus
-// (accessible_bus.py). For each one it prints "@window <class>\t<caption>" once the window is
-// on the screen and then answers the reader's lines on stdin: "change" moves every shown list
-// to its next item and prints "@changed", "next" closes the window.
+// (accessible_bus.py, orca_speech.py). For each one it prints "@window <class>\t<caption>" once
+// the window is on the screen and then answers the reader's lines on stdin, each with "@done":
+// "change" moves every shown list to its next item, "up" presses Up on every enabled one,
+// "popup" opens every enabled one and takes its next item there with Down and Return, "focus
+// <name>" puts the focus on the control of that name, and "next" closes the window. Test
+// function arguments pick the windows (window:Pipojen1).
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEventLoop>
 #include <QMenuBar>
+#include <QProcess>
 #include <QSocketNotifier>
 #include <QTest>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,19 +41,80 @@ QString ReaderLine() {
     return QString::fromLatin1(line).trimmed();
 }
 
-void NextItems(QWidget* window) {
+QList<QComboBox*> ShownLists(QWidget* window) {
+    QList<QComboBox*> lists;
     for (QComboBox* list : window->findChildren<QComboBox*>())
-        if (list->isVisible()) list->setCurrentIndex((list->currentIndex() + 1) % list->count());
+        if (list->isVisible()) lists << list;
+    return lists;
+}
+
+void NextItems(QWidget* window) {
+    for (QComboBox* list : ShownLists(window))
+        list->setCurrentIndex((list->currentIndex() + 1) % list->count());
+}
+
+// The lists that take keys; a change of one may enable another, which then waits for the next
+// command.
+QList<QComboBox*> EnabledLists(QWidget* window) {
+    QList<QComboBox*> lists;
+    for (QComboBox* list : ShownLists(window))
+        if (list->isEnabled()) lists << list;
+    return lists;
+}
+
+void PressUp(QWidget* window) {
+    for (QComboBox* list : EnabledLists(window))
+        QTest::keyClick(list, Qt::Key_Up);
+}
+
+// A key pressed on the X server (xdotool), which gives it to the window with the keyboard as it
+// gives the operator's; then the window's events run until done() holds.
+bool PressKey(const QString& key, const std::function<bool()>& done) {
+    return QProcess::execute("xdotool", {"key", key}) == 0 && QTest::qWaitFor(done);
+}
+
+// As the operator picks in the open list: Alt+Down opens it, Down and Return take the next item.
+bool ChooseInPopups(QWidget* window) {
+    for (QComboBox* list : EnabledLists(window)) {
+        list->setFocus(Qt::OtherFocusReason);
+        QAbstractItemView* view = list->view();
+        const int next = list->currentIndex() + 1;
+        if (!PressKey("alt+Down", [&] { return view->isVisible() && view->hasFocus(); }) ||
+            !PressKey("Down", [&] { return view->currentIndex().row() == next; }) ||
+            !PressKey("Return", [&] { return !view->isVisible() && list->currentIndex() == next; }))
+            return false;
+    }
+    return true;
+}
+
+bool Focus(QWidget* window, const QString& name) {
+    auto* control = window->findChild<QWidget*>(name);
+    if (!control) return false;
+    control->setFocus(Qt::OtherFocusReason);
+    return control->hasFocus();
+}
+
+bool Obey(QWidget* window, const QString& line) {
+    if (line == "change")
+        NextItems(window);
+    else if (line == "up")
+        PressUp(window);
+    else if (line == "popup")
+        return ChooseInPopups(window);
+    else if (line.startsWith("focus "))
+        return Focus(window, line.mid(6));
+    else
+        return false;
+    return true;
 }
 
 // Shows the window to the reader until it asks for the next one.
 void ShowToReader(QWidget* window) {
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowActive(window));
     Say(QString("window %1\t%2").arg(window->metaObject()->className(), window->windowTitle()));
     for (QString line = ReaderLine(); line != "next"; line = ReaderLine()) {
-        QVERIFY2(line == "change", qPrintable("reader said: " + line));
-        NextItems(window);
-        Say("changed");
+        QVERIFY2(Obey(window, line), qPrintable("reader said: " + line));
+        Say("done");
     }
 }
 

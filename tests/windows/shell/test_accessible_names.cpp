@@ -1,7 +1,8 @@
 // What a screen reader says for each edit and list of every window: an edit by its name, the
-// text of the label that stands for it; a list by the labels that label it, and by its name, the
-// item it shows. The windows are the ones the main menu opens, so a new window or a new field
-// without its labels in the table below fails here.
+// text of the label that stands for it; a list by the one label that labels it, by its
+// description (the row of a grid list), and by its name and its text, the item it shows. The
+// windows are the ones the main menu opens, so a new window or a new field without its labels in
+// the table below fails here.
 #include <QAccessible>
 #include <QComboBox>
 #include <QLineEdit>
@@ -22,11 +23,12 @@ using namespace shelltest;
 
 namespace {
 
-// "control=label" for each field of a window: an edit's name, a list's labels one " + " apart.
+// "control=label" for each field of a window: an edit's name; a list's labels one " + " apart,
+// then its description in brackets when it has one.
 using Names = QStringList;
 
-// The counter settings: each field by its column heading and its row's input, which an edit
-// speaks as one name.
+// The counter settings: each field by its column heading and its row's input. An edit speaks
+// both as one name; a list is labelled by the heading and described by the row.
 Names CounterNames() {
     struct Column {
         const char* kind;
@@ -41,13 +43,13 @@ Names CounterNames() {
                               {"ComboBox", 33, "Čítání po zapnutí"}};
     Names names;
     for (const Column& c : columns)
-        for (int k = 0; k < 8; ++k)
-            names << QString("%1%2=%3%4Vstup %5")
-                         .arg(c.kind)
-                         .arg(c.firstNumber + k)
-                         .arg(QString::fromUtf8(c.heading))
-                         .arg(c.kind == QLatin1String("Edit") ? " " : " + ")
-                         .arg(k);
+        for (int k = 0; k < 8; ++k) {
+            const QString heading = QString::fromUtf8(c.heading);
+            const QString row = QString("Vstup %1").arg(k);
+            const QString spoken =
+                c.kind == QLatin1String("Edit") ? heading + " " + row : heading + " (" + row + ")";
+            names << QString("%1%2=").arg(c.kind).arg(c.firstNumber + k) + spoken;
+        }
     return names;
 }
 
@@ -108,6 +110,13 @@ QString SpokenLabels(QWidget* w) {
     return labels.join(" + ");
 }
 
+// The list's labels and, in brackets, its description if it has one.
+QString SpokenList(QComboBox* list) {
+    const QString description =
+        QAccessible::queryAccessibleInterface(list)->text(QAccessible::Description);
+    return SpokenLabels(list) + (description.isEmpty() ? "" : " (" + description + ")");
+}
+
 QList<QComboBox*> ReachableLists(QWidget* window) {
     QList<QComboBox*> lists;
     for (QComboBox* list : window->findChildren<QComboBox*>())
@@ -121,15 +130,36 @@ QString Spoken(QWidget* window) {
     for (QLineEdit* edit : window->findChildren<QLineEdit*>())
         if (Reachable(edit)) names << edit->objectName() + "=" + SpokenName(edit);
     for (QComboBox* list : ReachableLists(window))
-        names << list->objectName() + "=" + SpokenLabels(list);
+        names << list->objectName() + "=" + SpokenList(list);
     return Sorted(names);
 }
 
-// Each list speaks the item it shows as its name.
+// What a reader takes of a list: its name, its whole text and the stretches selected in it.
+QStringList Heard(QComboBox* list) {
+    QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(list);
+    QAccessibleTextInterface* text = heard->textInterface();
+    if (!text) return {"no text"};
+    QStringList selected;
+    for (int i = 0; i < text->selectionCount(); ++i) {
+        int start = -1;
+        int end = -1;
+        text->selection(i, &start, &end);
+        selected << QString("[%1, %2)").arg(start).arg(end);
+    }
+    return {heard->text(QAccessible::Name), text->text(0, text->characterCount()),
+            selected.join(' ')};
+}
+
+// What a list showing item gives: the item as its name and as its whole text, all selected.
+QStringList HeardOf(const QString& item) {
+    return {item, item, QString("[0, %1)").arg(item.size())};
+}
+
+// Each list speaks the item it shows as its name and its text.
 void ListsSpeakTheirItems(QWidget* window) {
     for (QComboBox* list : ReachableLists(window)) {
         QVERIFY(!list->currentText().isEmpty());
-        QCOMPARE(SpokenName(list), list->currentText());
+        QCOMPARE(Heard(list), HeardOf(list->currentText()));
     }
 }
 
@@ -153,6 +183,19 @@ class TestAccessibleNames : public QObject {
             const QString window = w->metaObject()->className();
             QCOMPARE(Spoken(w), Sorted(WindowNames().value(window)));
             ListsSpeakTheirItems(w);
+        });
+    }
+
+    // A list moved to another item speaks that item as its text from then on.
+    void listsSpeakEachItem_data() { everyFieldSpeaksItsLabel_data(); }
+    void listsSpeakEachItem() {
+        QFETCH(QString, command);
+        InFormOf(*main_, command, [](QWidget* w) {
+            for (QComboBox* list : ReachableLists(w))
+                for (int i = 0; i < list->count(); ++i) {
+                    list->setCurrentIndex(i);
+                    QCOMPARE(Heard(list), HeardOf(list->itemText(i)));
+                }
         });
     }
 

@@ -1,8 +1,8 @@
 // The keyboard in every window of the program: Enter in a control presses nothing, a focused
 // button takes Enter and Space as a click, Escape does nothing, Alt+key types nothing into a
-// field, and the main menu is reached by keys alone. The windows are the ones the main menu opens,
-// and their controls are found by walking their children, so a new window or control is covered
-// without touching this file.
+// field and picks no item of a list, and the main menu is reached by keys alone. The windows are
+// the ones the main menu opens, and their controls are found by walking their children, so a new
+// window or control is covered without touching this file.
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAction>
@@ -68,6 +68,36 @@ QList<QWidget*> Fields(QWidget* window) {
     return fields;
 }
 
+// Lists that pick an item by the letter typed: the ones not typed into.
+QList<QComboBox*> PickingLists(QWidget* window) {
+    QList<QComboBox*> lists;
+    for (QWidget* w : Controls(window))
+        if (auto* list = qobject_cast<QComboBox*>(w); list && !list->isEditable()) lists << list;
+    return lists;
+}
+
+// The letter an item begins with, as typed without Shift; none for no item.
+QString LetterOf(const QComboBox* list, int index) {
+    return list->itemText(index).left(1).toLower();
+}
+
+// The item that typing a letter should pick: the first after the shown one that begins with
+// another letter, or the next one when all begin alike (the search skips the shown one).
+int LetterTarget(const QComboBox* list) {
+    const int shown = list->currentIndex();
+    const int count = list->count();
+    for (int step = 1; step < count; ++step)
+        if (const int i = (shown + step) % count; LetterOf(list, i) != LetterOf(list, shown))
+            return i;
+    return (shown + 1) % count;
+}
+
+// A key with the text it types, which may be a letter that no Qt::Key names ("ž").
+void TypeLetter(QWidget* w, const QString& letter, Qt::KeyboardModifiers modifiers) {
+    const auto key = Qt::Key(letter.toUpper().at(0).unicode());
+    QTest::sendKeyEvent(QTest::Click, w, key, letter, modifiers);
+}
+
 QString TextOf(const QWidget* field) {
     if (const auto* list = qobject_cast<const QComboBox*>(field)) return list->currentText();
     return field->property("text").toString();
@@ -92,6 +122,15 @@ const struct {
     {"Alt+5", Qt::Key_5, Qt::AltModifier},
     {"Alt+Shift+I", Qt::Key_I, Qt::AltModifier | Qt::ShiftModifier},
     {"Meta+K", Qt::Key_K, Qt::MetaModifier},
+};
+
+// Modifiers that make a letter an access key, not a pick in a list.
+const struct {
+    const char* name;
+    Qt::KeyboardModifiers modifiers;
+} AccessModifiers[] = {
+    {"Alt", Qt::AltModifier},
+    {"Meta", Qt::MetaModifier},
 };
 
 // Keys that type: a digit, and "$" (a hexadecimal number's mark) as AltGr gives it on a Czech
@@ -202,6 +241,33 @@ void PressOn(QPushButton* button, Press press) {
 // A control of the window by its object name and class, for messages.
 QString NameOf(const QWidget* w) {
     return QString("%1 %2").arg(w->metaObject()->className(), w->objectName());
+}
+
+// Alt or Meta with the letter of another item leaves the list on the item it shows.
+void AccessLettersPickNothing(QComboBox* list) {
+    const int shown = list->currentIndex();
+    const int target = LetterTarget(list);
+    QVERIFY2(target != shown, qPrintable(NameOf(list) + " has one item"));
+    const QString letter = LetterOf(list, target);
+    QSignalSpy activated(list, &QComboBox::activated);
+    for (const auto& press : AccessModifiers) {
+        TabInto(list);
+        QVERIFY2(list->hasFocus(), qPrintable(NameOf(list)));
+        TypeLetter(list, letter, press.modifiers);
+        const QString pressed = QString("%1 %2+%3").arg(NameOf(list), press.name, letter);
+        QVERIFY2(list->currentIndex() == shown, qPrintable(pressed + ": " + list->currentText()));
+    }
+    QVERIFY2(activated.isEmpty(), qPrintable(NameOf(list)));
+}
+
+// The letter alone picks the first item after the shown one that begins with it.
+void LetterPicksItsItem(QComboBox* list) {
+    const int target = LetterTarget(list);
+    const QString letter = LetterOf(list, target);
+    TabInto(list);
+    TypeLetter(list, letter, Qt::NoModifier);
+    const QString pressed = NameOf(list) + " " + letter;
+    QVERIFY2(list->currentIndex() == target, qPrintable(pressed + ": " + list->currentText()));
 }
 
 } // namespace
@@ -346,6 +412,28 @@ class TestKeyboard : public QObject {
             }
             QVERIFY(hold.RunTicks(1));
             QCOMPARE(Requests(true), QStringList());
+        });
+    }
+
+    // Alt or Meta with a letter picks no item of a list and sends nothing, though a list
+    // picks the item a letter begins; the letter alone then picks it, so the keys do reach
+    // the list.
+    void altKeyPicksNoItem_data() { windows_data(); }
+    void altKeyPicksNoItem() {
+        QFETCH(QString, command);
+        InWindow(command, [](QWidget* w, TimerHold& hold) {
+            const QList<QComboBox*> lists = PickingLists(w);
+            ClickLog clicks(w);
+            for (QComboBox* list : lists)
+                AccessLettersPickNothing(list);
+            // A list that took a letter already would not pick with it as told.
+            if (QTest::currentTestFailed()) return;
+            QCOMPARE(clicks.Clicked(), QStringList());
+            QVERIFY(scripted::Calls().empty());
+            QVERIFY(hold.RunTicks(1));
+            QCOMPARE(Requests(true), QStringList());
+            for (QComboBox* list : lists)
+                LetterPicksItsItem(list);
         });
     }
 
