@@ -182,8 +182,9 @@ def lists_of(window):
 class Program:
     """The program's lines that start with "@" (its test log passes through) and its input."""
 
-    def __init__(self, path):
-        self.process = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    def __init__(self, path, *args):
+        self.process = subprocess.Popen([path, *args], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE)
         self.pending = b""
 
     def tell(self, line):
