@@ -4,8 +4,8 @@ item it shows) and its text, which must be that item, wholly selected, since Orc
 value from there; an edit by its name, its label, and by its text. The program given
 (accessible_bus_windows) shows the windows one by one; the table below says what each must give.
 Then every list moves on to its next item, which it must announce as a change of its name; Up
-takes it back, announced once as new text; and a choice in its open list must come as a change
-of name alone, since the open list was heard already.
+takes it back, announced once as new text; and a choice in its open list, with Return and then
+with a click, must come as a change of name alone, since the open list was heard already.
 
 Usage: accessible_bus.py PROGRAM, on a desktop with an accessibility bus (accessible_bus.sh).
 """
@@ -293,6 +293,7 @@ KeyStep = collections.namedtuple("KeyStep", "command what event new_text")
 UP = KeyStep("up", "Up", TEXT_INSERT, True)
 # A choice in the open list was heard there already.
 POPUP_CHOICE = KeyStep("popup", "a choice in the open list", NAME_CHANGE, False)
+POPUP_CLICK = KeyStep("click", "a click in the open list", NAME_CHANGE, False)
 
 
 def by_keys(program, class_name, events, lists, step, before, after):
@@ -330,7 +331,8 @@ def read_window(program, class_name, caption, events):
              lambda: announces(events, start, NAME_CHANGE, lists, following))
 
     back = by_keys(program, class_name, events, lists, UP, following, first)
-    by_keys(program, class_name, events, lists, POPUP_CHOICE, back, following)
+    chosen = by_keys(program, class_name, events, lists, POPUP_CHOICE, back, following)
+    by_keys(program, class_name, events, lists, POPUP_CLICK, chosen, first)
 
 
 def main(path):

@@ -2,7 +2,8 @@
 // (accessible_bus.py, orca_speech.py). For each one it prints "@window <class>\t<caption>" once
 // the window is on the screen and then answers the reader's lines on stdin, each with "@done":
 // "change" moves every shown list to its next item, "up" presses Up on every enabled one,
-// "popup" opens every enabled one and takes its next item there with Down and Return, "focus
+// "popup" opens every enabled one and takes its next item there with Down and Return, "click"
+// opens every enabled one and clicks the item before the one it shows, "focus
 // <name>" puts the focus on the control of that name, and "next" closes the window. Test
 // function arguments pick the windows (window:Pipojen1).
 #include <QAbstractItemView>
@@ -54,11 +55,12 @@ void NextItems(QWidget* window) {
 }
 
 // The lists that take keys; a change of one may enable another, which then waits for the next
-// command.
+// command. Last first: a list that enables or disables others (the protocol list) stands
+// before them, so none is disabled before its turn.
 QList<QComboBox*> EnabledLists(QWidget* window) {
     QList<QComboBox*> lists;
     for (QComboBox* list : ShownLists(window))
-        if (list->isEnabled()) lists << list;
+        if (list->isEnabled()) lists.prepend(list);
     return lists;
 }
 
@@ -67,23 +69,45 @@ void PressUp(QWidget* window) {
         QTest::keyClick(list, Qt::Key_Up);
 }
 
-// A key pressed on the X server (xdotool), which gives it to the window with the keyboard as it
-// gives the operator's; then the window's events run until done() holds.
-bool PressKey(const QString& key, const std::function<bool()>& done) {
-    return QProcess::execute("xdotool", {"key", key}) == 0 && QTest::qWaitFor(done);
+// Keys or the mouse on the X server (xdotool), which gives them to the window as it gives the
+// operator's; then the window's events run until done() holds.
+bool OnXServer(const QStringList& what, const std::function<bool()>& done) {
+    return QProcess::execute("xdotool", what) == 0 && QTest::qWaitFor(done);
 }
 
-// As the operator picks in the open list: Alt+Down opens it, Down and Return take the next item.
-bool ChooseInPopups(QWidget* window) {
-    for (QComboBox* list : EnabledLists(window)) {
-        list->setFocus(Qt::OtherFocusReason);
-        QAbstractItemView* view = list->view();
-        const int next = list->currentIndex() + 1;
-        if (!PressKey("alt+Down", [&] { return view->isVisible() && view->hasFocus(); }) ||
-            !PressKey("Down", [&] { return view->currentIndex().row() == next; }) ||
-            !PressKey("Return", [&] { return !view->isVisible() && list->currentIndex() == next; }))
-            return false;
-    }
+bool PressKey(const QString& key, const std::function<bool()>& done) {
+    return OnXServer({"key", key}, done);
+}
+
+// Alt+Down opens the list, as the operator opens it.
+bool OpenPopup(QComboBox* list) {
+    list->setFocus(Qt::OtherFocusReason);
+    const QAbstractItemView* view = list->view();
+    return PressKey("alt+Down", [&] { return view->isVisible() && view->hasFocus(); });
+}
+
+// In the open list, Down and Return take the next item.
+bool ChooseNextInPopup(QComboBox* list) {
+    QAbstractItemView* view = list->view();
+    const int next = list->currentIndex() + 1;
+    return PressKey("Down", [&] { return view->currentIndex().row() == next; }) &&
+           PressKey("Return", [&] { return !view->isVisible() && list->currentIndex() == next; });
+}
+
+// In the open list, a click takes the item before.
+bool ClickPreviousInPopup(QComboBox* list) {
+    QAbstractItemView* view = list->view();
+    const int previous = list->currentIndex() - 1;
+    const QRect item = view->visualRect(view->model()->index(previous, list->modelColumn()));
+    const QPoint at = view->viewport()->mapToGlobal(item.center());
+    return OnXServer(
+        {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"},
+        [&] { return !view->isVisible() && list->currentIndex() == previous; });
+}
+
+bool InPopups(QWidget* window, bool (*pick)(QComboBox*)) {
+    for (QComboBox* list : EnabledLists(window))
+        if (!OpenPopup(list) || !pick(list)) return false;
     return true;
 }
 
@@ -100,7 +124,9 @@ bool Obey(QWidget* window, const QString& line) {
     else if (line == "up")
         PressUp(window);
     else if (line == "popup")
-        return ChooseInPopups(window);
+        return InPopups(window, ChooseNextInPopup);
+    else if (line == "click")
+        return InPopups(window, ClickPreviousInPopup);
     else if (line.startsWith("focus "))
         return Focus(window, line.mid(6));
     else
