@@ -44,7 +44,9 @@ QComboBox* MakeList(QWidget* parent, const char* name, const QStringList& items,
 // edit, and as the label of a list (whose name is the item it shows), also after the caption
 // changes. No access key comes with it, as captions carry no '&'.
 void LabelFor(QLabel* label, QWidget* control);
-// The labels together stand for the list, in this order (a grid's column heading, then its row).
+// The labels together stand for the list, in this order (a grid's column heading, then its row):
+// a screen reader takes only one label, so the first labels the list and the others are its
+// description, which Orca speaks after the item.
 void LabelsFor(std::initializer_list<QLabel*> labels, QComboBox* list);
 QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& text, int x, int y,
                         int w = 49, int h = 17);

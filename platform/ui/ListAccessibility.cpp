@@ -156,6 +156,8 @@ class TPopupWatch : public QObject {
     QPointer<QWidget> popup_;
 };
 
+// To the bridge of the desktop, as Qt hands an event on when no handler is installed. Handed
+// back to QAccessible::updateAccessibility, a change of a table's rows would be applied twice.
 void PassOn(QAccessibleEvent* event) {
     if (QPlatformIntegration* platform = QGuiApplicationPrivate::platformIntegration())
         if (QPlatformAccessibility* bridge = platform->accessibility())
