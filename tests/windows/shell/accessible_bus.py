@@ -93,12 +93,17 @@ WINDOWS = {
 }
 
 
+def wholly_selected(text):
+    """A list's text as it must be: the item, all of it selected."""
+    return f'"{text}" wholly selected'
+
+
 def expected(window, changed, with_edits=True):
     lists, edits = WINDOWS.get(window, ([], []))
     heard = []
     for l in lists:
         item = l.next_item if changed else l.item
-        heard.append(heard_list(l.labels, l.description, item, f'"{item}" wholly selected'))
+        heard.append(heard_list(l.labels, l.description, item, wholly_selected(item)))
     if with_edits:
         heard += [heard_edit(name, text) for name, text in edits]
     return sorted(heard)
@@ -160,7 +165,7 @@ def text_of(list_):
     count = text.characterCount
     selected = [text.getSelection(i) for i in range(text.getNSelections())]
     if whole and selected == [(0, count)]:
-        return f'"{whole}" wholly selected'
+        return wholly_selected(whole)
     return f'"{whole}" selected {selected}'
 
 
@@ -277,7 +282,7 @@ def enabled(lists):
 def items_heard(lists, item_of=None):
     """Each list's name and text: as the bus gives them, or as item_of says they must be."""
     if item_of:
-        return sorted(f'"{item_of[l.path]}", text "{item_of[l.path]}" wholly selected'
+        return sorted(f'"{item_of[l.path]}", text {wholly_selected(item_of[l.path])}'
                       for l in lists)
     return sorted(f'"{l.name}", text {text_of(l)}' for l in lists)
 

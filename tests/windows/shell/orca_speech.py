@@ -22,7 +22,7 @@ import threading
 import time
 import tty
 
-from accessible_bus import PATIENCE, Failure, Program, Unreachable
+from accessible_bus import PATIENCE, Failure, Program, Unreachable, obey
 
 MARK = "left control "
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*[\[{]")
@@ -160,9 +160,7 @@ def mark(orca, start):
 
 def take_step(program, orca, start, step):
     if step.command:
-        program.tell(step.command)
-        if program.said() != "done":
-            raise Failure(f'the program did not do "{step.command}"')
+        obey(program, step.what, step.command)
     else:
         press(step.keys)
     if step.said is None:
