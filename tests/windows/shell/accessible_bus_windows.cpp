@@ -7,7 +7,9 @@
 // <name>" puts the focus on the control of that name, and "next" closes the window. Test
 // function arguments pick the windows (window:Pipojen1).
 #include <QAbstractItemView>
+#include <QAbstractNativeEventFilter>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMenuBar>
 #include <QProcess>
@@ -134,6 +136,37 @@ bool Obey(QWidget* window, const QString& line) {
     return true;
 }
 
+// While a screen reader listens, Qt's bridge holds each key until the reader has answered it
+// or 100 ms have passed, and leaks the key when its window is gone by then or the program
+// ends. So a window closes only once the last key from the X server is that old.
+class KeyWatch : public QAbstractNativeEventFilter {
+  public:
+    KeyWatch() { last_.start(); }
+
+    bool nativeEventFilter(const QByteArray& type, void* event, qintptr*) override {
+        // The first byte of an xcb event is its kind, 2 a key press and 3 a key release;
+        // the top bit marks events sent by another client.
+        const int kind = static_cast<const unsigned char*>(event)[0] & 0x7f;
+        if (type == "xcb_generic_event_t" && (kind == 2 || kind == 3)) last_.restart();
+        return false;
+    }
+
+    void WaitUntilAnswered() {
+        constexpr int kQuiet = 500;
+        while (last_.elapsed() < kQuiet)
+            QTest::qWait(int(kQuiet - last_.elapsed()));
+        QCoreApplication::processEvents(); // the bridge's timeout, if it fell due meanwhile
+    }
+
+  private:
+    QElapsedTimer last_;
+};
+
+KeyWatch& Keys() {
+    static KeyWatch watch;
+    return watch;
+}
+
 // Shows the window to the reader until it asks for the next one.
 void ShowToReader(QWidget* window) {
     QVERIFY(QTest::qWaitForWindowActive(window));
@@ -142,6 +175,7 @@ void ShowToReader(QWidget* window) {
         QVERIFY2(Obey(window, line), qPrintable("reader said: " + line));
         Say("done");
     }
+    Keys().WaitUntilAnswered();
 }
 
 } // namespace
@@ -154,6 +188,7 @@ class AccessibleBusWindows : public QObject {
     void initTestCase() {
         // Unbuffered, so that a line read leaves the next one for the socket notifier to see.
         std::setvbuf(stdin, nullptr, _IONBF, 0);
+        qApp->installNativeEventFilter(&Keys());
         main_ = ShowMainWindow();
         QVERIFY(main_);
     }
