@@ -6,6 +6,6 @@ class QDialog;
 
 // Enter or Return on a focused push button clicks it; anywhere else they press nothing and
 // close nothing. Escape does nothing. A key held with Alt or Meta types nothing into a field
-// that takes text and picks no item of a list; access keys still see it first. The close box keeps whatever the dialog
-// gives it.
+// that takes text and picks no item of a list; access keys still see it first. The close box
+// keeps whatever the dialog gives it.
 void InstallFormKeys(QDialog* dialog);

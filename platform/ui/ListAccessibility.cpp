@@ -56,7 +56,7 @@ class TShownItem : public QAccessibleTextInterface {
 
 // Qt's own interface of a list, whose class Qt does not export, with the shown item as its
 // text and the labels that LabelsFor gives. Everything else is Qt's: the name is the current
-// item on Unix, and a change of item is announced as Qt announces it.
+// item on Unix. (Notify below adds to what a change of item announces.)
 class TListAccessible : public QAccessibleInterface {
   public:
     TListAccessible(QComboBox* list, QAccessibleInterface* qts) : qts_(qts), item_(list) {}
