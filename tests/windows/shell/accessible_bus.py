@@ -98,14 +98,13 @@ def wholly_selected(text):
     return f'"{text}" wholly selected'
 
 
-def expected(window, changed, with_edits=True):
+def expected(window, changed):
     lists, edits = WINDOWS.get(window, ([], []))
     heard = []
     for l in lists:
         item = l.next_item if changed else l.item
         heard.append(heard_list(l.labels, l.description, item, wholly_selected(item)))
-    if with_edits:
-        heard += [heard_edit(name, text) for name, text in edits]
+    heard += [heard_edit(name, text) for name, text in edits]
     return sorted(heard)
 
 
@@ -169,13 +168,13 @@ def text_of(list_):
     return f'"{whole}" selected {selected}'
 
 
-def heard(window, with_edits=True):
+def heard(window):
     lines = []
     for kind, field in fields(window):
         if kind == "list":
             lines.append(heard_list(labels_of(field), field.description, field.name,
                                     text_of(field)))
-        elif with_edits:
+        else:
             lines.append(heard_edit(field.name, field.queryText().getText(0, -1)))
     return sorted(lines)
 

@@ -144,10 +144,11 @@ class KeyWatch : public QAbstractNativeEventFilter {
     KeyWatch() { last_.start(); }
 
     bool nativeEventFilter(const QByteArray& type, void* event, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
         // The first byte of an xcb event is its kind, 2 a key press and 3 a key release;
         // the top bit marks events sent by another client.
         const int kind = static_cast<const unsigned char*>(event)[0] & 0x7f;
-        if (type == "xcb_generic_event_t" && (kind == 2 || kind == 3)) last_.restart();
+        if (kind == 2 || kind == 3) last_.restart();
         return false;
     }
 
